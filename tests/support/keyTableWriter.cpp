@@ -1,10 +1,18 @@
 #include "support/keyTableWriter.h"
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 
 #include "support/bytes.h"
 
 namespace support {
+namespace {
+
+constexpr std::int32_t dataSubtype = 2;
+constexpr std::int32_t moreKeysSubtype = 3;
+
+}  // namespace
 
 KeyTableWriter& KeyTableWriter::add(std::uint64_t key, std::int32_t type, std::string_view bytes) {
     return addEntry(key, type, static_cast<std::int32_t>(data_.size())).addData(bytes);
@@ -29,24 +37,44 @@ KeyTableWriter& KeyTableWriter::addEntry(std::uint64_t key, std::int32_t type,
 std::string KeyTableWriter::records(std::size_t bytesPerRecord) const {
     if (entries_.size() > maxEntries) throw std::length_error("too many entries for a key table");
 
-    const auto count = static_cast<std::int32_t>(entries_.size());
-    BigEndianBytes run = record(opcode_, 32 + 16 * entries_.size());
-    run.put<std::int32_t>(4, 1).put<std::int32_t>(8, count).put<std::int32_t>(12, count);
-    run.put<std::int32_t>(16, static_cast<std::int32_t>(data_.size()));
-    std::size_t at = 32;
-    for (const Entry& entry : entries_) {
-        run.put<std::uint64_t>(at, entry.key);
-        run.put<std::int32_t>(at + 8, entry.type).put<std::int32_t>(at + 12, entry.offset);
-        at += 16;
-    }
+    return headerRecord(32, entries_.size()) + pieceRecords(dataSubtype, data_, bytesPerRecord);
+}
 
-    for (std::size_t start = 0; start < data_.size(); start += bytesPerRecord) {
-        const auto piece = std::string_view(data_).substr(start, bytesPerRecord);
-        BigEndianBytes data = record(opcode_, 12 + piece.size());
-        data.put<std::int32_t>(4, 2).put<std::int32_t>(8, static_cast<std::int32_t>(piece.size()));
-        run.addBytes(data.putText(12, piece).str());
+std::string KeyTableWriter::catRecords(std::size_t bytesPerRecord) const {
+    const std::size_t inHeader = std::min<std::size_t>(entries_.size(), 4092);
+    return headerRecord(48, inHeader) +
+           pieceRecords(moreKeysSubtype, entryBytes(inHeader, entries_.size() - inHeader), 64000) +
+           pieceRecords(dataSubtype, data_, bytesPerRecord);
+}
+
+std::string KeyTableWriter::headerRecord(std::size_t entriesStart, std::size_t count) const {
+    const auto total = static_cast<std::int32_t>(entries_.size());
+    BigEndianBytes header = record(opcode_, entriesStart + 16 * count);
+    header.put<std::int32_t>(4, 1).put<std::int32_t>(8, total).put<std::int32_t>(12, total);
+    header.put<std::int32_t>(16, static_cast<std::int32_t>(data_.size()));
+    return header.putText(entriesStart, entryBytes(0, count)).str();
+}
+
+std::string KeyTableWriter::entryBytes(std::size_t first, std::size_t count) const {
+    BigEndianBytes bytes;
+    for (const Entry& entry : std::span(entries_).subspan(first, count)) {
+        bytes.add<std::uint64_t>(entry.key);
+        bytes.add<std::int32_t>(entry.type).add<std::int32_t>(entry.offset);
     }
-    return run.str();
+    return bytes.str();
+}
+
+std::string KeyTableWriter::pieceRecords(std::int32_t subtype, std::string_view bytes,
+                                         std::size_t bytesPerRecord) const {
+    std::string run;
+    for (std::size_t start = 0; start < bytes.size(); start += bytesPerRecord) {
+        const auto piece = bytes.substr(start, bytesPerRecord);
+        BigEndianBytes next = record(opcode_, 12 + piece.size());
+        next.put<std::int32_t>(4, subtype);
+        next.put<std::int32_t>(8, static_cast<std::int32_t>(piece.size()));
+        run += next.putText(12, piece).str();
+    }
+    return run;
 }
 
 }  // namespace support

@@ -1,4 +1,5 @@
-// Writes a key table: the run of records that holds a sound palette or a behaviour palette.
+// Writes a key table: the run of records that holds a sound palette, a behaviour palette or CAT
+// data.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +30,20 @@ public:
     /// Throws when there are too many entries.
     std::string records(std::size_t bytesPerRecord = 60000) const;
 
+    /// The form of CAT data: the entries begin 16 bytes later, and go on in further records.
+    std::string catRecords(std::size_t bytesPerRecord = 60000) const;
+
 private:
     struct Entry {
         std::uint64_t key;
         std::int32_t type;
         std::int32_t offset;
     };
+
+    std::string headerRecord(std::size_t entriesStart, std::size_t count) const;
+    std::string entryBytes(std::size_t first, std::size_t count) const;
+    std::string pieceRecords(std::int32_t subtype, std::string_view bytes,
+                             std::size_t bytesPerRecord) const;
 
     int opcode_;
     std::vector<Entry> entries_;

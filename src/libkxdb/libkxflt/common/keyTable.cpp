@@ -13,10 +13,7 @@ namespace headerRecord {
 constexpr Field<std::int32_t> maxEntries{8};
 constexpr Field<std::int32_t> numEntries{12};
 constexpr Field<std::int32_t> dataSize{16};
-constexpr Field<std::uint64_t> entryKey{32};
-constexpr Field<std::int32_t> entryType{40};
-constexpr Field<std::int32_t> entryOffset{44};
-constexpr std::size_t entrySize = 16;
+constexpr std::size_t entries = 32;
 }  // namespace headerRecord
 
 namespace dataRecord {
@@ -56,11 +53,8 @@ bool comesBefore(const fltKeyTableEntry& a, const fltKeyTableEntry& b) {
 }
 
 void readEntries(Record header, fltKeyTable& table) {
-    using namespace headerRecord;
     for (int i = 0; i < table.numEntries; ++i) {
-        table.entries[i] = {header.get(entryKey.at(i, entrySize)),
-                            header.get(entryType.at(i, entrySize)),
-                            header.get(entryOffset.at(i, entrySize))};
+        table.entries[i] = readKeyEntry(header, headerRecord::entries, i);
     }
     std::sort(table.entries, table.entries + table.numEntries, comesBefore);
 }
@@ -78,7 +72,7 @@ fltKeyTable* readKeyTable(Record header) {
 
     using namespace headerRecord;
     table->maxEntries = header.get(maxEntries);
-    table->numEntries = countWithin(header, numEntries, entryKey.offset, entrySize);
+    table->numEntries = countWithin(header, numEntries, entries, keyEntrySize);
     table->dataSize = header.get(dataSize);
     table->data = allocate<char>(static_cast<std::size_t>(table->dataSize) + 1);
     table->entries = allocate<fltKeyTableEntry>(std::max(table->numEntries, 1));
@@ -92,12 +86,6 @@ fltKeyTable* readKeyTable(Record header) {
 }
 
 }  // namespace
-
-int KeyCompare(const fltKeyTableEntry& a, const fltKeyTableEntry& b) {
-    if (a.key != b.key) return a.key < b.key ? -1 : 1;
-    if (a.type != b.type) return a.type < b.type ? -1 : 1;
-    return 0;
-}
 
 const fltKeyTableEntry* findKeyEntry(const fltKeyTable& table, std::uint64_t key,
                                      std::int32_t type) {

@@ -5,12 +5,7 @@
 #include <cstdint>
 
 #include "base/export.h"
-
-struct fltKeyTableEntry {
-    std::uint64_t key;
-    std::int32_t type;
-    std::int32_t offset;  ///< as stored, so it may lie outside the data block
-};
+#include "libkxflt/common/keyTableEntry.h"
 
 using fltKeyTableCloseFunc = void (*)(void* root);
 
@@ -41,9 +36,6 @@ KX_API char* fltGetKeyTableData(const fltKeyTable* table);
 KX_API void fltKeyTableClose(fltKeyTable* table);
 
 namespace flt {
-
-/// -1, 0 or 1: by key, then by type.
-int KeyCompare(const fltKeyTableEntry& a, const fltKeyTableEntry& b);
 
 /// For a reader that must tell a missing entry from a damaged one.
 const fltKeyTableEntry* findKeyEntry(const fltKeyTable& table, std::uint64_t key,
