@@ -26,6 +26,9 @@ struct LookAheadInfo {
     char* longId = nullptr;
     char* matrix = nullptr;  ///< null too when it is as good as the identity
     char* replicate = nullptr;
+
+    /// Filled in when a face is converted: how many of its own pushes were open where it ended.
+    int openPushes = 0;
 };
 
 /// The bits of what `LookAhead` returns.
@@ -55,5 +58,12 @@ constexpr Field<std::array<float, 3>> translation{52};
 namespace replicate {
 constexpr Field<std::int16_t> count{4};
 }
+
+/// Ties faces, or one vertex, to the terrain.
+namespace adapter {
+constexpr Field<std::array<double, 3>> position{16};
+constexpr Field<float> zOffset{40};
+constexpr Field<std::int32_t> handedDown{76};  ///< 1: it holds for the faces below the bead
+}  // namespace adapter
 
 }  // namespace flt
