@@ -6,26 +6,32 @@
 
 namespace flt {
 
+/// Counts in nodes and geosets.
 class Budget {
 public:
-    /// In nodes and geosets: room for a million instances of twenty each.
-    static constexpr std::uint64_t limit = 20'000'000;
-
     /// What one vertex of a replicated face costs.
-    static constexpr std::uint64_t perVertex = 4;
+    static constexpr std::uint64_t perVertex = 2;
+
+    /// Large databases may expand further than small ones.
+    void allowForFile(std::uint64_t bytes) { limit_ += bytes / bytesPerNode; }
+
+    std::uint64_t limit() const { return limit_; }
 
     /// False if `count` things of that `cost` are more than is left. The caller then makes none of
     /// them; the budget stays exceeded, and the load fails.
     [[nodiscard]] bool charge(std::uint64_t count, std::uint64_t cost = 1) {
-        if (cost != 0 && count > left_ / cost) exceeded_ = true;
-        if (!exceeded_) left_ -= count * cost;
+        if (cost != 0 && count > (limit_ - spent_) / cost) exceeded_ = true;
+        if (!exceeded_) spent_ += count * cost;
         return !exceeded_;
     }
 
     bool exceeded() const { return exceeded_; }
 
 private:
-    std::uint64_t left_ = limit;
+    static constexpr std::uint64_t bytesPerNode = 4;
+
+    std::uint64_t limit_ = 10'000'000;  // a million instances of ten nodes, from the smallest file
+    std::uint64_t spent_ = 0;
     bool exceeded_ = false;
 };
 

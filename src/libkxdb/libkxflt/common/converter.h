@@ -53,7 +53,7 @@ enum Units : int { metres, kilometres, feet, inches, nauticalMiles, count };
 }
 
 /// Selectors of `kxdConverterAttr_flt`.
-namespace attr {
+namespace attribute {
 enum Attribute : int {
     nodeCallback = 1,      ///< the address of a variable that holds a `NodeCallback`
     nodeCallbackData = 2,  ///< must start with an int: see `grouping`

@@ -7,18 +7,6 @@
 #include "base/export.h"
 #include "libkxflt/common/record.h"
 
-/// The first record with `opcode` behind `record` and before `end`, or null.
-KX_API char* wvFindAhead(char* record, const char* end, int opcode);
-
-/// The next record with `opcode`, or the zero head if there is none. Extensions nest, so for
-/// `op::popExtension` it is the one that matches.
-KX_API char* wvSkipAhead(char* record, int opcode);
-
-/// The first record behind `record` that does not have `opcode`.
-KX_API char* wvSkipPast(char* record, int opcode);
-
-namespace flt {
-
 /// The ancillary records of a bead; null where it has none.
 struct LookAheadInfo {
     char* adapter = nullptr;
@@ -30,6 +18,18 @@ struct LookAheadInfo {
     /// Filled in when a face is converted: how many of its own pushes were open where it ended.
     int openPushes = 0;
 };
+
+/// The first record with `opcode` behind `record` and before `end`, or null.
+KX_API char* wvFindAhead(char* record, const char* end, int opcode);
+
+/// The next record with `opcode`, or the zero head if there is none. Extensions nest, so for
+/// `op::popExtension` it is the one that matches.
+KX_API char* wvSkipAhead(char* record, int opcode);
+
+/// The first record behind `record` that does not have `opcode`.
+KX_API char* wvSkipPast(char* record, int opcode);
+
+namespace flt {
 
 /// The bits of what `LookAhead` returns.
 namespace ahead {
