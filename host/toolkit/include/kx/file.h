@@ -1,0 +1,23 @@
+// Finding files along the search path.
+#pragma once
+
+#include <cstdio>
+#include <span>
+
+#include "base/export.h"
+
+/// The access to ask for, as access(2) numbers it.
+inline constexpr int KxFileReadable = 4;
+
+/// Replaces the colon-separated search path; null leaves none.
+KX_API void kxFilePath(const char* folders);
+/// Null when there is none. The text lasts until the path is next replaced.
+KX_API const char* kxGetFilePath();
+
+/// Tries the name as it is, then in each folder of the search path, then its last component in each
+/// folder. A backslash counts as a slash. Only a regular file whose path fits `path`, with its NUL,
+/// is found. Returns 0, with an empty `path`, when there is none.
+KX_API int kxFindFile(const char* name, std::span<char> path, int access);
+
+/// Finds a file and opens it for reading; null when it cannot. The caller closes it.
+KX_API FILE* kxdOpenFile(const char* name);
