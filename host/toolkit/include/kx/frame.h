@@ -9,9 +9,10 @@
 #include "kx/node.h"
 
 class kxChannel;
+class kxMPClipTexture;
 
 /// A display, with its channels. Every pipe that exists takes part in each frame. It holds a
-/// reference to its channels.
+/// reference to its channels and to its multi-pipe clip textures.
 class KX_CLASS kxPipe : public kxObject {
 public:
     static kxType* getClassType();
@@ -24,6 +25,8 @@ public:
 
     /// The channel, by its index, in whose draw the pipe's textures are brought up to date.
     int incrementalStateChanNum = 0;
+
+    kx::Vector<kx::Ref<kxMPClipTexture>> mpClipTextures;
 
 private:
     friend class kxChannel;
