@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,42 +25,50 @@ constexpr std::uint64_t mixHash(std::uint64_t hash, std::uint64_t word) {
     return hash ^ (hash >> 32);
 }
 
+/// Whether a stored value will do for the one wanted. Nothing is near a value that is not a number.
+inline bool isNear(float stored, float wanted, float tolerance) {
+    return std::abs(stored - wanted) <= tolerance;
+}
+
 /// A digest of the values that an element must have in common with a request to fit it. Where a
 /// value may be either of two there is a hash for each, and the two sides must share one hash.
 class Signature {
 public:
-    Signature() { hashes_[0] = 1; }
+    enum class Reach { exact, tolerant };
 
-    Signature& add(std::uint64_t word) {
+    /// A request that accepts values near its own needs a tolerant signature.
+    explicit Signature(Reach reach = Reach::exact) : reach_(reach) { hashes_[0] = 1; }
+    Signature(const Signature&) = delete;
+
+    void add(std::uint64_t word) {
         for (std::size_t i = 0; i < count_; ++i) hashes_[i] = mixHash(hashes_[i], word);
-        return *this;
     }
 
-    Signature& addEither(std::uint64_t one, std::uint64_t other) {
+    void addEither(std::uint64_t one, std::uint64_t other) {
         if (one == other) return add(one);
-        if (2 * count_ > hashes_.size()) return makeWild();
+        if (2 * count_ > hashes_.size()) return agreeWithAll();
         for (std::size_t i = 0; i < count_; ++i) {
             hashes_[count_ + i] = mixHash(hashes_[i], other);
             hashes_[i] = mixHash(hashes_[i], one);
         }
         count_ *= 2;
-        return *this;
     }
 
-    /// Adds the cell, `grain` wide, that `value` lies in. A request that takes values up to
-    /// `tolerance` away, which must be well below half the grain, may reach into the next cell too.
-    Signature& addNear(double value, double grain, double tolerance = 0) {
-        const auto cell = [&](double x) { return std::hash<double>()(std::round(x / grain)); };
-        const double reach = 1.01 * tolerance;  // the test itself rounds
-        return addEither(cell(value - reach), cell(value + reach));
+    /// For a value that is compared by `isNear`. Adds the cell of a coarse grid that it lies in,
+    /// or, if tolerant, either of the cells that its tolerance reaches.
+    void addNear(float value, float tolerance) {
+        if (!std::isfinite(value)) return agreeWithNone();
+        const double grain = 16.0 * tolerance;
+        const double reach = reach_ == Reach::tolerant ? 1.01 * tolerance : 0;  // isNear rounds
+        const auto cell = [&](double x) {
+            return std::bit_cast<std::uint64_t>(std::floor(x / grain + 0.5));
+        };
+        addEither(cell(value - reach), cell(value + reach));
     }
 
-    /// A wild signature says nothing, and so agrees with every other.
-    Signature& makeWild() {
-        count_ = 0;
-        return *this;
-    }
-    bool isWild() const { return count_ == 0; }
+    void agreeWithAll() { agreesWithAll_ = true; }
+    void agreeWithNone() { count_ = 0; }
+    bool agreesWithAll() const { return agreesWithAll_; }
 
     const std::uint64_t* begin() const { return hashes_.data(); }
     const std::uint64_t* end() const { return hashes_.data() + count_; }
@@ -66,46 +76,58 @@ public:
 private:
     std::array<std::uint64_t, 128> hashes_;
     std::size_t count_ = 1;
+    Reach reach_;
+    bool agreesWithAll_ = false;
 };
 
 /// The positions of one list, by the signatures of its elements.
 class FitIndex {
 public:
     /// The first position from `from` and below `count` for which `fits(position)` holds. It asks
-    /// only about elements whose `signatureAt(position)` agrees with `wanted`.
-    template <class SignatureAt, class Fits>
-    int find(const Signature& wanted, int from, int count, SignatureAt signatureAt, Fits fits) {
-        if (wanted.isWild()) {
+    /// only about elements whose signature, as `sign(position, signature)` fills it in, agrees with
+    /// `wanted`.
+    template <class Sign, class Fits>
+    int find(const Signature& wanted, int from, int count, Sign sign, Fits fits) {
+        if (wanted.agreesWithAll()) {
             for (int position = from; position < count; ++position) {
                 if (fits(position)) return position;
             }
             return noFit;
         }
-        for (; indexed_ < count; ++indexed_) insert(signatureAt(indexed_), indexed_);
+        for (; indexed_ < count; ++indexed_) {
+            Signature signature;
+            sign(indexed_, signature);
+            assert(!signature.agreesWithAll());
+            for (const std::uint64_t hash : signature) chains_[hash].push_back(indexed_);
+        }
 
         int first = count;
-        const auto search = [&](const std::vector<int>& chain) {
-            auto next = std::lower_bound(chain.begin(), chain.end(), from);
-            for (; next != chain.end() && *next < first; ++next) {
+        for (const std::uint64_t hash : wanted) {
+            const auto chain = chains_.find(hash);
+            if (chain == chains_.end()) continue;
+            auto next = std::ranges::lower_bound(chain->second, from);
+            for (; next != chain->second.end() && *next < first; ++next) {
                 if (fits(*next)) first = *next;
             }
-        };
-        for (const std::uint64_t hash : wanted) {
-            if (const auto chain = chains_.find(hash); chain != chains_.end())
-                search(chain->second);
         }
-        search(wild_);
         return first < count ? first : noFit;
     }
 
-private:
-    void insert(const Signature& signature, int position) {
-        if (signature.isWild()) wild_.push_back(position);
-        for (const std::uint64_t hash : signature) chains_[hash].push_back(position);
+    /// The first position below `count` whose `keyAt(position)` equals `key`.
+    template <class Key, class KeyAt>
+    int findKey(const Key& key, int count, KeyAt keyAt) {
+        Signature wanted;
+        wanted.add(std::hash<Key>()(key));
+        return find(
+            wanted, 0, count,
+            [&](int position, Signature& signature) {
+                signature.add(std::hash<Key>()(keyAt(position)));
+            },
+            [&](int position) { return keyAt(position) == key; });
     }
 
+private:
     std::unordered_map<std::uint64_t, std::vector<int>> chains_;
-    std::vector<int> wild_;
     int indexed_ = 0;
 };
 

@@ -12,7 +12,7 @@ struct WvFile;
 /// for the next `fltMakeGeometry`; with `skip` it only consumes them. Returns the first record that
 /// it did not consume. That one may lie inside the face's own push: `info->openPushes` then tells
 /// how many pops are still to come. A light point may set `info->adapter`.
-KX_API const char* fltAddGeometry(WvFile* file, const char* record, LookAheadInfo* info, int skip);
+KX_API char* fltAddGeometry(WvFile* file, char* record, LookAheadInfo* info, int skip);
 
 /// The faces added since the last call: a geode, a billboard, a group of these, or null for none.
 /// The node is the caller's.
