@@ -1,0 +1,168 @@
+#include "kit3ds/database.h"
+
+#include <algorithm>
+#include <array>
+
+#include "kit3ds/chunk.h"
+
+namespace kit3ds {
+namespace {
+
+namespace id {
+constexpr std::uint16_t floatColor = 0x0010;
+constexpr std::uint16_t byteColor = 0x0011;
+constexpr std::uint16_t byteColorTwin = 0x0012;
+constexpr std::uint16_t floatColorTwin = 0x0013;
+constexpr std::uint16_t integerPercentage = 0x0030;
+constexpr std::uint16_t floatPercentage = 0x0031;
+constexpr std::uint16_t scene = 0x3d3d;
+constexpr std::uint16_t object = 0x4000;
+constexpr std::uint16_t mesh = 0x4100;
+constexpr std::uint16_t vertices = 0x4110;
+constexpr std::uint16_t faces = 0x4120;
+constexpr std::uint16_t materialGroup = 0x4130;
+constexpr std::uint16_t textureVertices = 0x4140;
+constexpr std::uint16_t file = 0x4d4d;
+constexpr std::uint16_t materialName = 0xa000;
+constexpr std::uint16_t ambient = 0xa010;
+constexpr std::uint16_t diffuse = 0xa020;
+constexpr std::uint16_t specular = 0xa030;
+constexpr std::uint16_t shininess = 0xa040;
+constexpr std::uint16_t textureMap = 0xa200;
+constexpr std::uint16_t opacityMap = 0xa210;
+constexpr std::uint16_t reflectionMap = 0xa220;
+constexpr std::uint16_t mapName = 0xa300;
+constexpr std::uint16_t material = 0xafff;
+}  // namespace id
+
+// NaN gives 0.
+float clampToUnit(float value) {
+    return value > 0 ? std::min(value, 1.0f) : 0.0f;
+}
+
+template <class Component>
+Color readComponents(Chunk& chunk, float full) {
+    const auto rgb = chunk.read<std::array<Component, 3>>();
+    return {clampToUnit(rgb[0] / full), clampToUnit(rgb[1] / full), clampToUnit(rgb[2] / full)};
+}
+
+// The gamma-corrected twin counts only where it stands alone.
+Color readColor(Chunk chunk) {
+    std::optional<Color> plain;
+    Color twin{};
+    while (auto child = chunk.readChild()) {
+        switch (child->id()) {
+            case id::floatColor: plain = readComponents<float>(*child, 1); break;
+            case id::byteColor: plain = readComponents<std::uint8_t>(*child, 255); break;
+            case id::floatColorTwin: twin = readComponents<float>(*child, 1); break;
+            case id::byteColorTwin: twin = readComponents<std::uint8_t>(*child, 255); break;
+        }
+    }
+    return plain.value_or(twin);
+}
+
+float readPercentage(Chunk chunk) {
+    float fraction = 0;
+    while (auto child = chunk.readChild()) {
+        if (child->id() == id::integerPercentage) {
+            fraction = child->read<std::int16_t>() / 100.0f;
+        } else if (child->id() == id::floatPercentage) {
+            // Some exporters write a half as 0.5, and some as 50.
+            fraction = child->read<float>();
+            if (fraction > 1) fraction /= 100;
+        }
+    }
+    return clampToUnit(fraction);
+}
+
+const char* readMapName(Chunk chunk) {
+    const char* name = "";
+    while (auto child = chunk.readChild()) {
+        if (child->id() == id::mapName) name = child->readName();
+    }
+    return name;
+}
+
+void readMaterial(Chunk chunk, Database& database) {
+    Material material;
+    while (auto child = chunk.readChild()) {
+        switch (child->id()) {
+            case id::materialName: material.name = child->readName(); break;
+            case id::ambient: material.ambient = readColor(*child); break;
+            case id::diffuse: material.diffuse = readColor(*child); break;
+            case id::specular: material.specular = readColor(*child); break;
+            case id::shininess: material.shininess = readPercentage(*child); break;
+            case id::textureMap: material.textureMap = readMapName(*child); break;
+            case id::opacityMap: material.opacityMap = readMapName(*child); break;
+            case id::reflectionMap: material.reflectionMap = readMapName(*child); break;
+        }
+    }
+    database.materials.add(material.name, material);
+}
+
+void readMaterialGroup(Chunk chunk, Mesh& mesh) {
+    const char* const name = chunk.readName();
+    const auto& faces = mesh.groupFaces.emplace_back(
+        chunk.readArray<std::uint16_t>([](auto face) { return face; }));
+    mesh.groups.push_back({name, static_cast<std::uint16_t>(faces.size()), faces.data()});
+}
+
+void readFaces(Chunk chunk, Mesh& mesh) {
+    // The fourth word tells which edges a modeller shows.
+    mesh.faces = chunk.readArray<std::array<std::uint16_t, 4>>([](const auto& words) {
+        return face3ds{{words[0], words[1], words[2]}};
+    });
+    while (auto child = chunk.readChild()) {
+        if (child->id() == id::materialGroup) readMaterialGroup(*child, mesh);
+    }
+}
+
+Mesh readMesh(Chunk chunk) {
+    const auto toPoint = [](const auto& xyz) { return point3ds{xyz[0], xyz[1], xyz[2]}; };
+    const auto toTextureVertex = [](const auto& uv) { return textvert3ds{uv[0], uv[1]}; };
+    Mesh mesh;
+    while (auto child = chunk.readChild()) {
+        if (child->id() == id::vertices) {
+            mesh.vertices = child->readArray<std::array<float, 3>>(toPoint);
+        } else if (child->id() == id::textureVertices) {
+            mesh.textureVertices = child->readArray<std::array<float, 2>>(toTextureVertex);
+        } else if (child->id() == id::faces) {
+            readFaces(*child, mesh);
+        }
+    }
+    return mesh;
+}
+
+// An object may also be a light or a camera.
+void readObject(Chunk chunk, Database& database) {
+    const char* const name = chunk.readName();
+    std::optional<Mesh> mesh;
+    while (auto child = chunk.readChild()) {
+        if (child->id() == id::mesh) mesh = readMesh(*child);
+    }
+    if (mesh) database.meshes.add(name, std::move(*mesh));
+}
+
+void readScene(Chunk chunk, Database& database) {
+    while (auto child = chunk.readChild()) {
+        if (child->id() == id::material) readMaterial(*child, database);
+        if (child->id() == id::object) readObject(*child, database);
+    }
+}
+
+}  // namespace
+
+bool readChunks(Database& database) {
+    try {
+        auto file = Chunk(0, {database.image.data(), database.image.size()}).readChild();
+        if (!file || file->id() != id::file) return false;
+        while (auto child = file->readChild()) {
+            if (child->id() == id::scene) readScene(*child, database);
+        }
+        return true;
+    } catch (const Overrun&) {
+        return false;
+    }
+}
+
+}  // namespace kit3ds

@@ -1,0 +1,205 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kit3ds/kit3ds.h"
+#include "support/bytes.h"
+#include "support/studioFile.h"
+#include "support/tempDir.h"
+
+namespace {
+
+using namespace kit3ds;
+using namespace support;
+using testing::ElementsAre;
+using testing::FieldsAre;
+
+// A file as the kit has read it.
+class Reading {
+public:
+    explicit Reading(const std::string& bytes) {
+        const TempDir folder;
+        File* const file = OpenFile3ds(folder.write("model.3ds", bytes).c_str(), "rb");
+        InitDatabase3ds(&database_);
+        succeeded = CreateDatabase3ds(file, database_);
+        CloseFile3ds(file);
+    }
+    ~Reading() { ReleaseDatabase3ds(&database_); }
+
+    std::vector<std::string> materialNames() const { return names(GetMaterialNameList3ds); }
+    std::vector<std::string> meshNames() const { return names(GetMeshNameList3ds); }
+
+    Material material(const std::string& name) const {
+        return copyOf(name, GetMaterialByName3ds, ReleaseMaterial3ds);
+    }
+    mesh3ds mesh(const std::string& name) const {
+        return copyOf(name, GetMeshByName3ds, RelMeshObj3ds);
+    }
+
+    bool succeeded;
+
+private:
+    std::vector<std::string> names(void (*get)(const Database*, NameList**)) const {
+        NameList* list;
+        get(database_, &list);
+        if (!list) return {};
+        std::vector<std::string> names(list->names, list->names + list->count);
+        ReleaseNameList3ds(&list);
+        return names;
+    }
+
+    template <class Record>
+    Record copyOf(const std::string& name, void (*get)(const Database*, const char*, Record**),
+                  void (*release)(Record**)) const {
+        Record* record;
+        get(database_, name.c_str(), &record);
+        if (!record) throw std::out_of_range(name);
+        const Record copy = *record;
+        release(&record);
+        return copy;
+    }
+
+    Database* database_;
+};
+
+template <class T, class... Values>
+std::string chunkOf(std::uint16_t id, Values... values) {
+    LittleEndianBytes bytes;
+    (bytes.add<T>(values), ...);
+    return studioChunk(id, bytes.str());
+}
+
+std::string fileWithMaterial(const std::string& chunks) {
+    return StudioFile()
+        .raw(studioChunk(0xafff, studioChunk(0xa000, studioName("m")) + chunks))
+        .str();
+}
+
+std::string fileWithMesh(const std::string& chunks) {
+    return StudioFile()
+        .raw(studioChunk(0x4000, studioName("o") + studioChunk(0x4100, chunks)))
+        .str();
+}
+
+TEST(Kit3ds, ReadsMaterialsAndMeshesAmongChunksThatItDoesNotKnow) {
+    const std::string longName(3000, 'n');
+    const std::string camera = studioChunk(0x4000, studioName("eye") + studioChunk(0x4700, "lens"));
+    const Reading file(
+        StudioFile()
+            .raw(studioChunk(0x1234, "neither fields nor children") + camera)
+            .material(
+                {longName, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, 25, "T.RGB", "O.RGB", "R.RGB"})
+            .mesh({.name = "wing",
+                   .vertices = {{1, 2, 3}, {4, 5, 6}},
+                   .textureVertices = {{7, 8}},
+                   .faces = {{0, 1, 0}, {300, 1, 2}},
+                   .groups = {{"other", {}}, {longName, {1, 0}}}})
+            .mesh({.name = "bare"})
+            .raw("pad")
+            .str() +
+        "bytes after the end");
+    ASSERT_TRUE(file.succeeded);
+    EXPECT_THAT(file.materialNames(), ElementsAre(longName));
+    EXPECT_THAT(file.meshNames(), ElementsAre("wing", "bare"));
+    EXPECT_THROW(file.material("other"), std::out_of_range);
+    EXPECT_THROW(file.mesh("eye"), std::out_of_range);
+
+    using testing::StrEq;
+    EXPECT_THAT(file.material(longName), FieldsAre(StrEq(longName), FieldsAre(1, 0, 0),
+                                                   FieldsAre(0, 1, 0), FieldsAre(0, 0, 1), 0.25f,
+                                                   StrEq("T.RGB"), StrEq("O.RGB"), StrEq("R.RGB")));
+
+    const mesh3ds wing = file.mesh("wing");
+    ASSERT_EQ(std::tuple(wing.nvertices, wing.ntextverts, wing.nfaces, wing.nmats),
+              std::tuple(2, 1, 2, 2u));
+    EXPECT_THAT(wing.vertexarray[1], FieldsAre(4, 5, 6));
+    EXPECT_THAT(wing.textarray[0], FieldsAre(7, 8));
+    EXPECT_THAT(wing.facearray[1].vertices, ElementsAre(300, 1, 2));
+    const objmat3ds& group = wing.matarray[1];
+    EXPECT_EQ(group.name, longName);
+    EXPECT_THAT(std::vector(group.faces, group.faces + group.nfaces), ElementsAre(1, 0));
+    EXPECT_EQ(file.mesh("bare").textarray, nullptr);
+}
+
+TEST(Kit3ds, ColoursComeAsBytesOrFloatsWithOrWithoutATwin) {
+    const std::string bytes = chunkOf<std::uint8_t>(0x0011, 0, 51, 255);
+    const std::string floats = chunkOf<float>(0x0010, 0, 0.2f, 1);
+    const std::string otherTwin = chunkOf<std::uint8_t>(0x0012, 9, 9, 9);
+    for (const std::string& color :
+         {bytes, floats, bytes + otherTwin, otherTwin + floats,
+          chunkOf<std::uint8_t>(0x0012, 0, 51, 255), chunkOf<float>(0x0013, 0, 0.2f, 1),
+          chunkOf<float>(0x0010, NAN, 0.2f, 7)}) {
+        const Reading file(fileWithMaterial(studioChunk(0xa020, color)));
+        EXPECT_THAT(file.material("m").diffuse, FieldsAre(0, 0.2f, 1));
+    }
+}
+
+TEST(Kit3ds, PercentagesComeAsIntegersOrFloats) {
+    const struct {
+        std::string chunk;
+        float fraction;
+    } cases[] = {
+        {chunkOf<std::int16_t>(0x0030, 40), 0.4f}, {chunkOf<std::int16_t>(0x0030, -5), 0},
+        {chunkOf<std::int16_t>(0x0030, 900), 1},   {chunkOf<float>(0x0031, 40), 0.4f},
+        {chunkOf<float>(0x0031, 0.4f), 0.4f},
+    };
+    for (const auto& c : cases) {
+        const Reading file(fileWithMaterial(studioChunk(0xa040, c.chunk)));
+        EXPECT_FLOAT_EQ(file.material("m").shininess, c.fraction);
+    }
+}
+
+TEST(Kit3ds, MeshesThatShareANameCanAllBeAskedFor) {
+    StudioFile writer;
+    float x = 0;
+    for (const char* name : {"box", "box#2", "box", "box"})
+        writer.mesh(studioTriangle(name, "m", x++));
+    const Reading file(writer.str());
+
+    std::vector<float> found;
+    for (const auto& name : file.meshNames()) found.push_back(file.mesh(name).vertexarray[0].x);
+    EXPECT_THAT(found, ElementsAre(0, 1, 2, 3));
+}
+
+TEST(Kit3ds, WhatOverrunsItsChunkLeavesAnEmptyDatabase) {
+    const auto head = [](std::uint32_t length) {
+        return LittleEndianBytes().add<std::uint16_t>(0x1234).add<std::uint32_t>(length).str();
+    };
+    const std::string good = StudioFile().material({"m"}).mesh(studioTriangle("o", "m")).str();
+    std::vector<std::string> files{
+        studioChunk(0x4d4e, ""),
+        StudioFile().material({"m"}).raw(head(0)).str(),
+        StudioFile().raw(head(0xffffffff)).str(),
+        StudioFile().raw(studioChunk(0xafff, head(7))).material({"within the file"}).str(),
+        StudioFile().raw(studioChunk(0x4000, "unended name")).material({"m"}).str(),
+        fileWithMaterial(studioChunk(0xa020, chunkOf<float>(0x0010, 1, 1))),
+        fileWithMesh(chunkOf<std::uint16_t>(0x4110, 65535, 0, 0)),
+        fileWithMesh(chunkOf<std::uint16_t>(0x4120, 1, 0, 1, 2)),
+    };
+    for (std::size_t size = 0; size < good.size(); ++size) files.push_back(good.substr(0, size));
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Reading file(files[i]);
+        EXPECT_FALSE(file.succeeded) << i;
+        EXPECT_TRUE(file.materialNames().empty()) << i;
+    }
+}
+
+TEST(Kit3ds, ClosingAFileMakesRoomForAnother) {
+    const TempDir folder;
+    const std::string path = folder.write("model.3ds", "");
+    EXPECT_EQ(OpenFile3ds((path + "x").c_str(), "rb"), nullptr);
+
+    std::vector<File*> files;
+    while (File* const file = OpenFile3ds(path.c_str(), "rb")) files.push_back(file);
+    ASSERT_EQ(files.size(), 252u);
+    CloseFile3ds(files.back());
+    files.back() = OpenFile3ds(path.c_str(), "rb");
+    EXPECT_NE(files.back(), nullptr);
+    for (File* const file : files) CloseFile3ds(file);
+}
+
+}  // namespace
