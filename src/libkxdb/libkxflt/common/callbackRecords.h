@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <span>
 
-class kxNode;
+#include "kx/matrix.h"
+
 class kxSCS;
 
 namespace flt::callback {
@@ -80,7 +81,7 @@ struct LODcb {
     std::int32_t flags;
     std::int32_t switchIn, switchOut;  ///< in the file's units
     std::int16_t specialEffect1, specialEffect2;
-    float center[3];
+    kxVec3 center;
     kxSCS* node;  ///< made for the bead's matrix, or null
 };
 
@@ -92,9 +93,9 @@ struct DOFcb {
     Range translation[3];  ///< x, y, z
     Range rotation[3];     ///< pitch, roll, yaw: degrees about x, y, z
     Range scale[3];        ///< x, y, z
-    float first[4][4];     ///< into the local frame
-    float second[4][4];    ///< and back
-    float origin[3];
+    kxMatrix first;     ///< into the local frame
+    kxMatrix second;    ///< and back
+    kxVec3 origin;
     float translationIncrement[3];
     float rotationIncrement[3];
     float scaleIncrement[3];
@@ -123,7 +124,7 @@ struct TEXTcb {
     std::int32_t color, alternateColor;
     std::int32_t material;
     std::int32_t maxCharacters;
-    double lowerLeft[3], upperRight[3];  ///< in the file's units
+    kxVec3d lowerLeft, upperRight;  ///< in the file's units
     char fontName[120];
     std::int32_t drawVertical, drawItalic, drawBold, drawUnderline;
     std::int32_t lineStyle;
@@ -134,11 +135,11 @@ struct SOUNDcb {
     float priority;
     std::int32_t paletteIndex;
     float amplitude;
-    float direction[3];
+    kxVec3 direction;
     float width;
     float pitchBend;
     float falloff;
-    double offset[3];
+    kxVec3d offset;
     char path[256];  ///< empty when the sound's file is not found
 };
 
@@ -157,14 +158,14 @@ struct LIGHTSRCcb {
 
 struct EYEcb {
     struct Eyepoint {
-        double rotationCenter[3];  ///< in the file's units, like every length here
+        kxVec3d rotationCenter;  ///< in the file's units, like every length here
         float yaw, pitch, roll;
-        float rotation[4][4];
+        kxMatrix rotation;
         float fieldOfView, scale, nearClip, farClip;
-        float flyThrough[4][4];
-        float position[3];
+        kxMatrix flyThrough;
+        kxVec3 position;
         float flyThroughYaw, flyThroughPitch;
-        float direction[3];
+        kxVec3 direction;
         std::int32_t noFlyThrough;
         std::int32_t valid;
         double unitMultiplier;  ///< from the file's units to those asked for

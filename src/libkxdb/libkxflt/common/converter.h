@@ -90,8 +90,8 @@ using DriverCallback = void (*)(kxNode* root, kxuAutoList* controls, void* userD
 }  // namespace flt
 
 /// An unknown selector gets a notice; the getters then return -1, null and 0.
-KX_API void kxdConverterMode_flt(int mode, int value);
-KX_API int kxdGetConverterMode_flt(int mode);
+KX_API void kxdConverterMode_flt(int which, int value);
+KX_API int kxdGetConverterMode_flt(int which);
 KX_API void kxdConverterAttr_flt(int which, void* attr);
 /// For the two callbacks, the address of the variable that holds the callback.
 KX_API void* kxdGetConverterAttr_flt(int which);

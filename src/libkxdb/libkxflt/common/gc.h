@@ -21,6 +21,9 @@ enum Attribute : int {
 };
 constexpr int attributeCount = 8;
 
+/// The palettes that a file can take from the one that refers to it.
+constexpr Attribute inheritable[] = {color, material, texture};
+
 }  // namespace flt::gc
 
 /// Two stored bytes and six flags, laid out as in an external reference record. A flag that is set

@@ -16,8 +16,8 @@ namespace vertexPalette {
 constexpr Field<std::uint32_t> wholeLength{4};
 }  // namespace vertexPalette
 
-/// Checks the chain of records in `size` bytes, behind which there must be room for one more head.
-void sealImage(char* image, std::int64_t size);
+/// Room for the whole path of a file that the search finds.
+constexpr std::size_t fullPathSize = 256;
 
 /// Finds a file on the search path and returns its checked image, to be freed with `kxDelete`.
 /// Gives null for a file that is not found, and null with a message for one that is unreadable,

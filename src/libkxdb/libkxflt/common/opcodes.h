@@ -92,4 +92,20 @@ enum Opcode : int {
     adapter = 125,
 };
 
+constexpr bool within(int opcode, Opcode first, Opcode last) {
+    return opcode >= first && opcode <= last;
+}
+
+/// The steps that a modeller took to arrive at a bead's matrix. The loader needs only the matrix.
+constexpr bool isTransformStep(int opcode) {
+    return within(opcode, oldTranslate, put) || within(opcode, doubleRotateAboutEdge, doublePut) ||
+           opcode == generalMatrix;
+}
+
+/// The bounding volumes of a bead. The toolkit works out its own.
+constexpr bool isBound(int opcode) {
+    return within(opcode, boundingSphere, oldBoundingHistogram) || opcode == boundingBox ||
+           opcode == doubleBoundingBox || opcode == boundingHistogram;
+}
+
 }  // namespace flt::op

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/export.h"
+#include "kx/matrix.h"
 #include "libkxflt/common/record.h"
 
 /// The ancillary records of a bead; null where it has none.
@@ -52,8 +53,13 @@ char* skipBlock(char* push);
 namespace matrix {
 /// Row by row, for row vectors.
 constexpr Field<std::array<float, 16>> elements{4};
-constexpr Field<std::array<float, 3>> translation{52};
 }  // namespace matrix
+
+/// The matrix of a record, with its translation in the units asked for.
+kxMatrix scaledMatrix(const char* record, double unitMultiplier);
+
+/// Whether a matrix is so near the identity that the loader takes it for one.
+bool isIdentity(const kxMatrix& matrix);
 
 namespace replicate {
 constexpr Field<std::int16_t> count{4};

@@ -5,6 +5,8 @@
 
 namespace flt {
 
+constexpr int noSlot = -1;
+
 struct Settings {
     int doFlatten = 1;
     int doClean = 1;
@@ -34,8 +36,8 @@ struct Settings {
     int doCenterClipTex = 1;
     int doSortFeature = 0;
     int doUseLPStateAnim = 0;
-    int UserDataSlot = -1;
-    int PrivateUserDataSlot = -1;
+    int UserDataSlot = noSlot;
+    int PrivateUserDataSlot = noSlot;
 
     NodeCallback registerNode = nullptr;
     void* registerNodeData = nullptr;
