@@ -1,0 +1,62 @@
+#include "builder/batch.h"
+
+#include <new>
+
+namespace kx {
+namespace {
+
+// Many small builds are quicker for a buffer that is kept, but a large one would only pin memory.
+constexpr std::size_t largestKeptBuffer = 1024;
+
+template <class T>
+void append(std::vector<T>& buffer, const T* values, std::span<const int> vertices) {
+    for (const int vertex : vertices) buffer.push_back(values[vertex]);
+}
+
+template <class T>
+T* takeArray(std::vector<T>& buffer) {
+    auto* const array = static_cast<T*>(kxMalloc(buffer.size() * sizeof(T), kxGetSharedArena()));
+    if (!array) throw std::bad_alloc();
+    std::uninitialized_copy(buffer.begin(), buffer.end(), array);
+    buffer.clear();
+    if (buffer.capacity() > largestKeptBuffer) buffer.shrink_to_fit();
+    return array;
+}
+
+template <class T>
+void takeAttribute(kxGeoSet& geoSet, int attr, std::vector<T>& buffer) {
+    if (!buffer.empty()) geoSet.setAttr(attr, KxBindPerVertex, takeArray(buffer), nullptr);
+}
+
+}  // namespace
+
+void Batch::add(const kxdBldrGeom& geom, std::span<const int> vertices) {
+    append(coords_, geom.coords, vertices);
+    if (geom.normalBinding == KxBindPerVertex) append(normals_, geom.normals, vertices);
+    if (geom.colorBinding == KxBindPerVertex) append(colors_, geom.colors, vertices);
+    if (geom.texBinding == KxBindPerVertex) append(texCoords_, geom.texCoords, vertices);
+    if (kind.primType == KxPrimLineStrips) stripLengths_.push_back(geom.numVerts);
+}
+
+kxGeoSet* Batch::takeGeoSet() {
+    Owned<kxGeoSet> geoSet(new kxGeoSet);
+    if (!geoSet) throw std::bad_alloc();
+    geoSet->setPrimType(kind.primType);
+    geoSet->setNumPrims(numPrims());
+    if (!stripLengths_.empty()) geoSet->setPrimLengths(takeArray(stripLengths_));
+    takeAttribute(*geoSet, KxAttrCoords, coords_);
+    takeAttribute(*geoSet, KxAttrNormals, normals_);
+    takeAttribute(*geoSet, KxAttrColors, colors_);
+    takeAttribute(*geoSet, KxAttrTexCoords, texCoords_);
+    return geoSet.release();
+}
+
+int Batch::numPrims() const {
+    switch (kind.primType) {
+        case KxPrimTriangles: return static_cast<int>(coords_.size() / 3);
+        case KxPrimLineStrips: return static_cast<int>(stripLengths_.size());
+        default: return static_cast<int>(coords_.size());
+    }
+}
+
+}  // namespace kx

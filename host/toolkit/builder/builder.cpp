@@ -1,0 +1,144 @@
+#include "kx/builder.h"
+
+#include <cassert>
+#include <map>
+#include <numeric>
+
+#include "builder/batch.h"
+#include "builder/triangulator.h"
+
+namespace {
+
+// Thousands of builders may be alive at once, so they share their scratch space.
+struct Shared {
+    kx::Triangulator triangulator;
+    std::vector<int> vertices;
+    std::map<int, int> mesherModes;
+} shared;
+
+bool contradicts(std::span<const kxVec3> normals, const kxVec3d& planeNormal) {
+    kxVec3d sum{};
+    for (const kxVec3& normal : normals) sum = sum + kxVec3d::from(normal);
+    return sum.dot(planeNormal) < 0;
+}
+
+// Lighting needs a unit normal even of a polygon that has no plane.
+kxVec3 unitNormal(const kxVec3d& normal) {
+    return normal == kxVec3d{} ? kxVec3{0, 0, 1} : kxVec3::from(normal.normalized());
+}
+
+}  // namespace
+
+struct kxdGeoBuilder {
+public:
+    int computesNormals = 1;
+    int orients = 0;
+    int collapses = 0;
+
+    void add(kxdBldrGeom& geom) {
+        assert(geom.numVerts >= 0 && geom.numVerts <= geom.capacity);
+        geom.flags &= ~KxGeomConcave;
+        if (geom.primType == KxPrimPolygons) {
+            if (geom.numVerts >= 3) addPolygon(geom);
+        } else if (geom.primType == KxPrimLineStrips) {
+            if (geom.numVerts >= 2) addAsItIs(geom);
+        } else {
+            assert(geom.primType == KxPrimPoints);
+            if (geom.numVerts >= 1) addAsItIs(geom);
+        }
+    }
+
+    const kxList* build() {
+        geoSets_->reset();
+        for (std::size_t i = 0; i < batchesInUse_; ++i) geoSets_->add(batches_[i].takeGeoSet());
+        batchesInUse_ = 0;
+        return geoSets_.get();
+    }
+
+private:
+    void addPolygon(kxdBldrGeom& geom) {
+        const std::size_t count = geom.numVerts;
+        auto polygon = shared.triangulator.triangulate({geom.coords, count});
+        if (polygon.isConcave) geom.flags |= KxGeomConcave;
+
+        const bool hasNormals = geom.normalBinding == KxBindPerVertex;
+        if (orients && hasNormals && contradicts({geom.normals, count}, polygon.normal)) {
+            shared.vertices.assign(polygon.triangles.rbegin(), polygon.triangles.rend());
+            polygon.triangles = shared.vertices;
+        }
+
+        const bool getsNormals = computesNormals && !hasNormals;
+        kx::Batch& batch = batchFor(KxPrimTriangles, geom, getsNormals);
+        batch.add(geom, polygon.triangles);
+        if (getsNormals) batch.fillNormals(unitNormal(polygon.normal));
+    }
+
+    void addAsItIs(const kxdBldrGeom& geom) {
+        shared.vertices.resize(geom.numVerts);
+        std::iota(shared.vertices.begin(), shared.vertices.end(), 0);
+        batchFor(geom.primType, geom, false).add(geom, shared.vertices);
+    }
+
+    kx::Batch& batchFor(int primType, const kxdBldrGeom& geom, bool getsNormals) {
+        const kx::BatchKind kind{primType, getsNormals || geom.normalBinding == KxBindPerVertex,
+                                 geom.colorBinding == KxBindPerVertex,
+                                 geom.texBinding == KxBindPerVertex};
+        for (std::size_t i = 0; i < batchesInUse_; ++i) {
+            if (batches_[i].kind == kind) return batches_[i];
+        }
+        if (batchesInUse_ == batches_.size()) batches_.emplace_back();
+        kx::Batch& batch = batches_[batchesInUse_++];
+        batch.kind = kind;
+        return batch;
+    }
+
+    std::vector<kx::Batch> batches_;  // those in use come first, in the order of their first use
+    std::size_t batchesInUse_ = 0;
+    kx::Ref<kxList> geoSets_ = new (kxHeap) kxList;
+};
+
+namespace {
+
+int kxdGeoBuilder::*settingOf(int mode) {
+    switch (mode) {
+        case KxBldrComputeNormals: return &kxdGeoBuilder::computesNormals;
+        case KxBldrOrient: return &kxdGeoBuilder::orients;
+        case KxBldrCollapse: return &kxdGeoBuilder::collapses;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+kxdGeoBuilder* kxdNewGeoBldr() {
+    return new kxdGeoBuilder;
+}
+
+void kxdDelGeoBldr(kxdGeoBuilder* builder) {
+    delete builder;
+}
+
+void kxdGeoBldrMode(kxdGeoBuilder* builder, int mode, int value) {
+    if (const auto setting = settingOf(mode)) builder->*setting = value;
+}
+
+int kxdGetGeoBldrMode(const kxdGeoBuilder* builder, int mode) {
+    const auto setting = settingOf(mode);
+    return setting ? builder->*setting : 0;
+}
+
+void kxdAddGeom(kxdGeoBuilder* builder, kxdBldrGeom* geoms, int count) {
+    for (int i = 0; i < count; ++i) builder->add(geoms[i]);
+}
+
+const kxList* kxdBuildGSets(kxdGeoBuilder* builder) {
+    return builder->build();
+}
+
+void kxdMesherMode(int mode, int value) {
+    shared.mesherModes[mode] = value;
+}
+
+int kxdGetMesherMode(int mode) {
+    return shared.mesherModes[mode];
+}

@@ -1,0 +1,74 @@
+#include "builder/triangulator.h"
+
+#include "builder/earClipper.h"
+
+namespace kx {
+namespace {
+
+kxVec3d normalOf(std::span<const kxVec3> polygon) {
+    const auto origin = kxVec3d::from(polygon[0]);
+    kxVec3d sum{};
+    kxVec3d spoke = kxVec3d::from(polygon[1]) - origin;
+    for (const kxVec3& vertex : polygon.subspan(2)) {
+        const kxVec3d nextSpoke = kxVec3d::from(vertex) - origin;
+        sum = sum + spoke.cross(nextSpoke);
+        spoke = nextSpoke;
+    }
+    return std::isfinite(sum.x + sum.y + sum.z) ? sum : kxVec3d{};
+}
+
+}  // namespace
+
+Triangulator::Result Triangulator::triangulate(std::span<const kxVec3> polygon) {
+    const int vertices = static_cast<int>(polygon.size());
+    const kxVec3d normal = normalOf(polygon);
+    if (vertices == 3 || normal == kxVec3d{}) {
+        makeFan(vertices);
+        return {triangles_, normal, false};
+    }
+
+    project(polygon, normal);
+    const double turn = leastTurn();
+    // A fan would waste a vertex that lies on a straight edge on a triangle without area.
+    if (turn > 0) {
+        makeFan(vertices);
+    } else {
+        triangles_.clear();
+        clipEars(outline_, triangles_);
+    }
+    return {triangles_, normal, turn < 0};
+}
+
+// Dropping the axis nearest the normal rounds nothing, so equal vertices stay equal.
+void Triangulator::project(std::span<const kxVec3> polygon, const kxVec3d& normal) {
+    int dropped = std::abs(normal.x) > std::abs(normal.y) ? 0 : 1;
+    if (std::abs(normal.z) > std::abs(normal[dropped])) dropped = 2;
+    int u = (dropped + 1) % 3;
+    int v = (dropped + 2) % 3;
+    if (normal[dropped] < 0) std::swap(u, v);
+
+    outline_.clear();
+    for (const kxVec3& vertex : polygon) outline_.push_back({vertex[u], vertex[v]});
+}
+
+double Triangulator::leastTurn() const {
+    const std::size_t last = outline_.size() - 1;
+    double least = std::min(side(outline_[last - 1], outline_[last], outline_[0]),
+                            side(outline_[last], outline_[0], outline_[1]));
+    for (std::size_t i = 1; i < last; ++i) {
+        least = std::min(least, side(outline_[i - 1], outline_[i], outline_[i + 1]));
+    }
+    return least;
+}
+
+void Triangulator::makeFan(int vertices) {
+    triangles_.resize(3 * std::size_t(vertices - 2));
+    int* triangle = triangles_.data();
+    for (int i = 2; i < vertices; ++i, triangle += 3) {
+        triangle[0] = 0;
+        triangle[1] = i - 1;
+        triangle[2] = i;
+    }
+}
+
+}  // namespace kx
