@@ -1,0 +1,66 @@
+// Tables of distinct points, with ids that count from 0 in the order of entry.
+//
+// A point that is looked up or entered matches an equal one, or else the nearest of those around
+// it. By Manhattan distance, a stored point nearer than the fuzz always gives a match, and one at
+// twice the fuzz or more is never the match.
+#pragma once
+
+#include <cstdio>
+
+#include "wvgeom/geom2d.h"
+#include "wvgeom/geom3d.h"
+
+struct G2D_PtTable {
+    WVMEMMGR_MemoryMgr* memmgr;
+    G2D_Mbr mbr;  ///< of the points entered
+    G2D_PtIxArray points;
+    double fuzz;
+};
+
+struct G3D_PtTable {
+    WVMEMMGR_MemoryMgr* memmgr;
+    G3D_Mbr mbr;  ///< of the points entered
+    G3D_PtIxArray points;
+    double fuzz;
+    int usez;  ///< whether z counts in the distance; it always counts for equality
+};
+
+/// New and Copy give null when there is no memory.
+KX_API G2D_PtTable* G2D_PtTableNew(double fuzz, WVMEMMGR_MemoryMgr* memmgr);
+KX_API G2D_PtTable* G2D_PtTableCopy(const G2D_PtTable* orig);
+KX_API void G2D_PtTableFree(G2D_PtTable* table);
+KX_API void G2D_PtTableInit(G2D_PtTable* table, double fuzz, WVMEMMGR_MemoryMgr* memmgr);
+KX_API void G2D_PtTableInitAsCopy(G2D_PtTable* table, const G2D_PtTable* orig);
+KX_API void G2D_PtTablePurge(G2D_PtTable* table);
+/// Takes the fuzz of `orig` too.
+KX_API void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig);
+KX_API void G2D_PtTableMakeEmpty(G2D_PtTable* table);
+KX_API int G2D_PtTableLength(const G2D_PtTable* table);
+KX_API G2D_Pt G2D_PtTableGet(const G2D_PtTable* table, int id);
+/// The address lasts until the next point is stored.
+KX_API G2D_Pt* G2D_PtTableGetRef(G2D_PtTable* table, int id);
+/// The id of the match, or else of the point newly stored.
+KX_API int G2D_PtTableEnter(G2D_PtTable* table, const G2D_Pt* p);
+KX_API int G2D_PtTableContains(const G2D_PtTable* table, const G2D_Pt* p, int* id);
+
+KX_API G3D_PtTable* G3D_PtTableNew(double fuzz, int usez, WVMEMMGR_MemoryMgr* memmgr);
+KX_API G3D_PtTable* G3D_PtTableCopy(const G3D_PtTable* orig);
+KX_API void G3D_PtTableFree(G3D_PtTable* table);
+KX_API void G3D_PtTableInit(G3D_PtTable* table, double fuzz, int usez, WVMEMMGR_MemoryMgr* memmgr);
+KX_API void G3D_PtTablePurge(G3D_PtTable* table);
+/// Keeps its own fuzz.
+KX_API void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig);
+KX_API void G3D_PtTableMakeEmpty(G3D_PtTable* table);
+KX_API int G3D_PtTableLength(const G3D_PtTable* table);
+KX_API G3D_Pt G3D_PtTableGet(const G3D_PtTable* table, int id);
+KX_API G3D_Pt* G3D_PtTableGetRef(G3D_PtTable* table, int id);
+/// Merges nothing, and leaves the table's box as it is.
+KX_API void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p);
+KX_API int G3D_PtTableEnter(G3D_PtTable* table, const G3D_Pt* p);
+KX_API int G3D_PtTableContains(const G3D_PtTable* table, const G3D_Pt* p, int* pid);
+
+/// Gives the number of points written.
+KX_API int G3D_WritePointTable(const G3D_PtTable* table, std::FILE* file);
+/// Initialises `table`, with the default manager and a nil box, and gives the number of points
+/// read. A damaged file gives 0 and an empty table.
+KX_API int G3D_ReadPointTable(G3D_PtTable* table, std::FILE* file);
