@@ -91,7 +91,8 @@ bool isNear(const kxVec3& a, const kxVec3& b, float tolerance = 1e-4f);
 
 /// Whether both have the same triangles, in any order: the same positions and normals, corner by
 /// corner, starting from any corner.
-bool sameTriangles(std::vector<Triangle> a, std::vector<Triangle> b, float tolerance = 1e-4f);
+bool sameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& b,
+                   float tolerance = 1e-4f);
 
 }  // namespace support
 

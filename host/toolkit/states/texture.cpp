@@ -1,0 +1,36 @@
+#include "kx/texture.h"
+
+#include "files/wholeFile.h"
+#include "images/rgb.h"
+#include "memory/classType.h"
+
+KX_DEFINE_CLASS_TYPE(kxTexture, kxObject)
+
+bool kx::TextureSettings::operator==(const TextureSettings& other) const {
+    return name == other.name && filters == other.filters && formats == other.formats &&
+           repetitions == other.repetitions && splines == other.splines &&
+           detailLevel == other.detailLevel && kxCompare(detail.get(), other.detail.get()) == 0;
+}
+
+int kxTexture::loadFile(const char* path) {
+    if (!path) return 0;
+    setName(path);
+    const auto bytes = kx::readWholeFile(getName());
+    if (!bytes) return 0;
+    kx::Image image = kx::decodeRgb(*bytes, getArena());
+    if (!image.texels) return 0;
+
+    settings.image = image.texels.release();
+    settings.shape = image.shape;
+    return 1;
+}
+
+void kxTexture::setImage(std::uint8_t* texels, const kx::ImageShape& shape) {
+    settings.image.replace(texels);
+    settings.shape = texels ? shape : kx::ImageShape{};
+}
+
+std::uint8_t* kxTexture::getImage(kx::ImageShape* shape) const {
+    if (shape) *shape = settings.shape;
+    return static_cast<std::uint8_t*>(settings.image.get());
+}
