@@ -20,9 +20,10 @@ public:
             corners_.push_back({(i + left_ - 1) % left_, (i + 1) % left_});
     }
 
-    void run() {
+    bool run() {
         // Cutting a fold can turn a convex corner into a reflex one, so the folds go first.
         cutWhere([&](int corner) { return isFold(corner); });
+        const bool isConcave = hasReflexCorner();
 
         PointTree obstacles = possibleObstacles();
         cutWhere([&](int corner) { return isFold(corner) || isEar(corner, obstacles); });
@@ -30,6 +31,7 @@ public:
         // Only an outline that crosses itself, or has no area, runs out of ears.
         cutWhere([&](int corner) { return turn(corner) > 0; });
         cutWhere([](int) { return true; });
+        return isConcave;
     }
 
 private:
@@ -81,6 +83,13 @@ private:
                (b[0] - a[0]) * (c[0] - b[0]) + (b[1] - a[1]) * (c[1] - b[1]) <= 0;
     }
 
+    bool hasReflexCorner() const {
+        for (int corner = 0; corner < std::ssize(corners_); ++corner) {
+            if (!corners_[corner].isCut && turn(corner) < 0) return true;
+        }
+        return false;
+    }
+
     // If any of the outline reaches into a corner's triangle, a corner that is not convex does.
     PointTree possibleObstacles() const {
         std::vector<PointTree::Entry> entries;
@@ -122,8 +131,8 @@ private:
 
 }  // namespace
 
-void clipEars(std::span<const Point2> outline, std::vector<int>& triangles) {
-    EarClipper(outline, triangles).run();
+bool clipEars(std::span<const Point2> outline, std::vector<int>& triangles) {
+    return EarClipper(outline, triangles).run();
 }
 
 }  // namespace kx

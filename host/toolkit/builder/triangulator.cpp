@@ -20,23 +20,17 @@ kxVec3d normalOf(std::span<const kxVec3> polygon) {
 }  // namespace
 
 Triangulator::Result Triangulator::triangulate(std::span<const kxVec3> polygon) {
-    const int vertices = static_cast<int>(polygon.size());
     const kxVec3d normal = normalOf(polygon);
-    if (vertices == 3 || normal == kxVec3d{}) {
-        makeFan(vertices);
-        return {triangles_, normal, false};
+    if (polygon.size() > 3 && normal != kxVec3d{}) {
+        project(polygon, normal);
+        if (!turnsLeftEverywhere()) {
+            triangles_.clear();
+            const bool isConcave = clipEars(outline_, triangles_);
+            return {triangles_, normal, isConcave};
+        }
     }
-
-    project(polygon, normal);
-    const double turn = leastTurn();
-    // A fan would waste a vertex that lies on a straight edge on a triangle without area.
-    if (turn > 0) {
-        makeFan(vertices);
-    } else {
-        triangles_.clear();
-        clipEars(outline_, triangles_);
-    }
-    return {triangles_, normal, turn < 0};
+    makeFan(static_cast<int>(polygon.size()));
+    return {triangles_, normal, false};
 }
 
 // Dropping the axis nearest the normal rounds nothing, so equal vertices stay equal.
@@ -51,14 +45,16 @@ void Triangulator::project(std::span<const kxVec3> polygon, const kxVec3d& norma
     for (const kxVec3& vertex : polygon) outline_.push_back({vertex[u], vertex[v]});
 }
 
-double Triangulator::leastTurn() const {
-    const std::size_t last = outline_.size() - 1;
-    double least = std::min(side(outline_[last - 1], outline_[last], outline_[0]),
-                            side(outline_[last], outline_[0], outline_[1]));
-    for (std::size_t i = 1; i < last; ++i) {
-        least = std::min(least, side(outline_[i - 1], outline_[i], outline_[i + 1]));
+// Going straight on does not count: a fan would waste such a vertex on a triangle without area.
+bool Triangulator::turnsLeftEverywhere() const {
+    const Point2* before = &outline_[outline_.size() - 2];
+    const Point2* corner = &outline_.back();
+    for (const Point2& after : outline_) {
+        if (side(*before, *corner, after) <= 0) return false;
+        before = corner;
+        corner = &after;
     }
-    return least;
+    return true;
 }
 
 void Triangulator::makeFan(int vertices) {

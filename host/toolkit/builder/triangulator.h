@@ -24,7 +24,7 @@ public:
 
 private:
     void project(std::span<const kxVec3> polygon, const kxVec3d& normal);
-    double leastTurn() const;
+    bool turnsLeftEverywhere() const;
     void makeFan(int vertices);
 
     std::vector<Point2> outline_;
