@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kx/file.h"
+#include "kx/notify.h"
 
 namespace kx {
 namespace {
@@ -42,7 +43,9 @@ private:
 
     SharedTexture(List::iterator entry, const TextureSettings& wanted) : entry_(entry) {
         settings = wanted;
-        loadFile(wanted.name.c_str());
+        if (loadFile(wanted.name.c_str())) return;
+        kxNotify(KxNotifyWarning, KxNotifyResource, "kxdBuild: texture %s is missing or damaged",
+                 getName());
     }
 
     List::iterator entry_;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "kx/file.h"
+#include "memory/classType.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct Resolution {
 
 }  // namespace
 
-kxType* kxShader::getClassType() {
-    static kxType type(kxObject::getClassType(), "kxShader");
-    return &type;
-}
+KX_DEFINE_CLASS_TYPE(kxShader, kxObject)
 
 kxShader* kxdLoadShader(const char* name) {
     char path[PATH_MAX];

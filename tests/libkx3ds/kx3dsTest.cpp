@@ -1,0 +1,208 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kx/file.h"
+#include "kx/implicitBuilder.h"
+#include "kx/material.h"
+#include "kx/texture.h"
+#include "libkx3ds/imerge.h"
+#include "libkx3ds/kx3ds.h"
+#include "support/notices.h"
+#include "support/rgbImage.h"
+#include "support/scene.h"
+#include "support/studioFile.h"
+#include "support/tempDir.h"
+
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+
+class Studio : public testing::Test {
+protected:
+    Studio() {
+        kxFilePath(folder.path().c_str());
+        for (const char* name : {"brick.rgb", "sky.rgba"}) {
+            folder.write(name, RgbImage::filled(2, 2, {1, 2, 3}).verbatim());
+        }
+    }
+    ~Studio() override { kxFilePath(nullptr); }
+
+    Scene load(const std::string& bytes) {
+        folder.write("MODEL.3DS", bytes);
+        return Scene::load("MODEL.3DS");
+    }
+    Scene load(const StudioFile& file) { return load(file.str()); }
+
+    const TempDir folder;
+    Notices notices{KxNotifyInfo};
+};
+
+// That of the triangle whose first corner is at `x`.
+const kxGeoSet* geoSetAt(const Scene& scene, float x) {
+    for (const Triangle& triangle : scene.triangles()) {
+        if (triangle.corners[0].position.x == x) return triangle.geoSet;
+    }
+    throw std::out_of_range("no such triangle");
+}
+
+bool isReflection(const Scene& scene, const kxGeoSet* geoSet) {
+    return testing::Value(Scene(scene.find("texgen")).geoSets(), testing::Contains(geoSet));
+}
+
+TEST_F(Studio, EachMaterialGivesItsOwnStateWhateverCameBefore) {
+    const struct {
+        const char *textureMap, *reflectionMap;
+        std::string image;
+        bool isGrey, reflects;
+    } cases[] = {
+        {"BRICK.RGB", "", "brick.rgb", true, false},       {"", "", "", false, false},
+        {"BRICK.RGB", "Sky.RGBA", "sky.rgba", true, true}, {"BRICK.JPG", "", "", false, false},
+        {"", "sky.rgba", "sky.rgba", true, true},          {"a.b", "a.b", "", false, false},
+        {"brick.rgb", "sky.gif", "", true, false},
+    };
+    StudioFile file;
+    for (int i = 0; i < std::ssize(cases); ++i) {
+        const std::string name = "m" + std::to_string(i);
+        file.mesh(studioTriangle("o", name, i));
+        file.material({name,
+                       {51, 0, 0},
+                       {0, 255, 0},
+                       {0, 0, 255},
+                       std::int16_t(10 * i),
+                       cases[i].textureMap,
+                       "MASK.TGA",
+                       cases[i].reflectionMap});
+    }
+    const Scene scene = load(file);
+    ASSERT_EQ(scene.outline(), "Group:MODEL.3DS(Geode Group:texgen(Geode))");
+
+    for (int i = 0; i < std::ssize(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
+        const kxGeoSet* const geoSet = geoSetAt(scene, i);
+        const kxGeoState& state = *geoSet->getGState();
+        EXPECT_EQ(state.getMode(KxStateLighting), 1);
+        EXPECT_EQ(state.getMode(KxStateFaceCulling), 0x405);
+        EXPECT_EQ(state.getMode(KxStateTexturing), !c.image.empty());
+        EXPECT_EQ(isReflection(scene, geoSet), c.reflects);
+
+        const auto* const texture = kx::cast<kxTexture>(state.getAttr(KxStateAttrTexture));
+        EXPECT_EQ(texture && texture->getImage(nullptr) ? texture->getName() : "", c.image);
+
+        const auto& material = kx::cast<kxMaterial>(state.getAttr(KxStateAttrMaterial))->settings;
+        const std::vector<kxVec3> grey{{0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 0.8f}, {1, 1, 1}};
+        const std::vector<kxVec3> own{{0.2f, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        EXPECT_EQ((std::vector{material.ambient, material.diffuse, material.specular}),
+                  c.isGrey ? grey : own);
+        EXPECT_FLOAT_EQ(material.shininess, 0.1f * i);
+    }
+    EXPECT_EQ(notices.count("  Converting and merging texture images"), 2);
+    EXPECT_EQ(notices.count("Can not use yb to convert image"), 2);
+}
+
+TEST_F(Studio, OnlySoundFacesInGroupsBecomeTriangles) {
+    const Scene scene = load(StudioFile()
+                                 .material({"m"})
+                                 .material({"unused"})
+                                 .mesh({
+                                     .name = "o",
+                                     .vertices = {{0, 0, 0}, {2, 0, 0}, {0, 0, 3}, {9, 9, 9}},
+                                     .textureVertices = {{0, 0}, {1, 0}, {0, 1}, {5, 5}},
+                                     .faces = {{0, 1, 3}, {1, 2, 0}, {0, 1, 4}},
+                                     .groups = {{"m", {2, 1, 3}}},
+                                 }));
+    const auto vertices = scene.vertices();
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_EQ(vertices[0].position, (kxVec3{2, 0, 0}));
+    EXPECT_EQ(vertices[1].position, (kxVec3{0, 0, 3}));
+    EXPECT_EQ(vertices[1].texCoord, (kxVec2{0, 1}));
+    EXPECT_EQ(vertices[2].normal, (kxVec3{0, -1, 0}));
+    EXPECT_THAT(notices.texts(), ElementsAre("kxdLoadFile_3ds: MODEL.3DS",
+                                             "  Input Data:", "    Input materials:           2",
+                                             "    Input triangles:           1"));
+}
+
+TEST_F(Studio, AMeshWithTooFewTextureVerticesIsUntextured) {
+    StudioMesh whole = studioTriangle("whole", "m", 0);
+    StudioMesh lacking = studioTriangle("lacking", "m", 5);
+    whole.textureVertices.resize(3);
+    lacking.textureVertices.resize(2);
+    const Scene scene = load(StudioFile().material({"m"}).mesh(whole).mesh(lacking));
+    EXPECT_TRUE(geoSetAt(scene, 0)->texCoords());
+    EXPECT_FALSE(geoSetAt(scene, 5)->texCoords());
+}
+
+TEST_F(Studio, AMaterialThatTheFileDoesNotDefineGivesTheDefaultState) {
+    load(StudioFile().material({"elsewhere"}).mesh(studioTriangle("o", "elsewhere")));
+    const Scene scene = load(StudioFile()
+                                 .material({.name = "here", .reflectionMap = "sky.rgba"})
+                                 .mesh(studioTriangle("a", "here", 0))
+                                 .mesh(studioTriangle("b", "elsewhere", 5)));
+    EXPECT_EQ(kxGetGStateInherit(geoSetAt(scene, 5)->getGState()), KxStateAll);
+    EXPECT_FALSE(isReflection(scene, geoSetAt(scene, 5)));
+}
+
+TEST_F(Studio, NamesOfAnyLengthAreToldApart) {
+    const std::string stem(2000, 'x');
+    const Scene scene = load(StudioFile()
+                                 .material({.name = stem + "1", .textureMap = stem + ".RGB"})
+                                 .material({stem + "2"})
+                                 .mesh(studioTriangle(stem, stem + "1")));
+    const kxObject* texture = geoSetAt(scene, 0)->getGState()->getAttr(KxStateAttrTexture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(kx::cast<kxTexture>(texture)->getName(), stem + ".rgb");
+    EXPECT_TRUE(notices.contains("xxx.rgb is missing or damaged"));
+}
+
+TEST_F(Studio, AFileWithNothingToShowGivesNoNode) {
+    StudioMesh ungrouped = studioTriangle("o", "m");
+    ungrouped.groups.clear();
+    EXPECT_FALSE(load(StudioFile().mesh(ungrouped)));
+    EXPECT_TRUE(notices.contains("    Input triangles:           0"));
+
+    notices.clear();
+    EXPECT_FALSE(load(StudioFile().material({"m"})));
+    for (const char* name : {"absent.3ds", "", static_cast<const char*>(nullptr)}) {
+        EXPECT_EQ(kxdLoadFile_3ds(name), nullptr);
+    }
+    EXPECT_EQ(notices.text(), "");
+}
+
+TEST_F(Studio, ADamagedOrForeignFileGivesAWarningAndNoNode) {
+    const std::string good = StudioFile().mesh(studioTriangle("o", "m")).str();
+    for (const std::string& bytes : {good.substr(0, good.size() - 1), std::string("plain text")}) {
+        notices.clear();
+        EXPECT_FALSE(load(bytes));
+        ASSERT_THAT(notices.texts(), ElementsAre(testing::HasSubstr("MODEL.3DS is damaged")));
+        EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
+    }
+}
+
+TEST_F(Studio, RepeatedLoadsUseNothingUp) {
+    const StudioFile file = StudioFile()
+                                .material({.name = "m", .reflectionMap = "sky.rgba"})
+                                .mesh(studioTriangle("o", "m"));
+    const std::size_t allocations = kxGetNumAllocations();
+    load(file);
+    const int token = kxdAddState("before", 4);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_FALSE(load("damaged"));
+        ASSERT_TRUE(load(file));
+    }
+    EXPECT_EQ(kxdAddState("after", 4), token + 1);
+    EXPECT_EQ(kxGetNumAllocations(), allocations);
+}
+
+TEST_F(Studio, MergingAcceptsOnlyTheExactExtensions) {
+    char out[16];
+    EXPECT_EQ(mergeTextures("a.b.rgba", "mask", out), 0);
+    EXPECT_STREQ(out, "a.b.rgba");
+    EXPECT_EQ(mergeTextures("a.rgb", nullptr, nullptr), 1);
+    for (const char* name : {"a.RGB", "a.rgbx", "a.rgb.gz", "rgb"}) {
+        EXPECT_EQ(mergeTextures(name, nullptr, out), 1) << name;
+        EXPECT_STREQ(out, "");
+    }
+}
+
+}  // namespace
