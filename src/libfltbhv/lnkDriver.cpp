@@ -8,7 +8,6 @@
 namespace lnk {
 namespace {
 
-constexpr std::size_t pathSize = 256;
 constexpr int readAccess = 4;
 
 bool hasDriver(const LnkDriverContext* context) {
@@ -16,7 +15,7 @@ bool hasDriver(const LnkDriverContext* context) {
 }
 
 std::FILE* OpenExtFile(const char* name, LnkFindFileFunc findFile) {
-    char path[pathSize];
+    char path[LnkPathSize];
     if (!name || !findFile || !findFile(name, "", path, readAccess)) return nullptr;
     return std::fopen(path, "r");
 }

@@ -10,7 +10,9 @@
 
 using LnkVarSourceFunc = float (*)();
 
-/// Non-zero when it finds the file, whose path it then puts in a buffer of 256 bytes.
+constexpr std::size_t LnkPathSize = 256;
+
+/// Non-zero when it finds the file, whose path it then puts in a buffer of `LnkPathSize` bytes.
 using LnkFindFileFunc = int (*)(const char* name, const char* extra, char* path, int mode);
 
 /// Made zeroed, in memory that `IMM_freememory` can free. It may outlive its graph and its root,
