@@ -115,23 +115,31 @@ Tricode FindLongestTStrip(TINTS_TStripper* tstripper) {
 }
 
 /// No strip can start in the triangles of one that has been laid out.
-void retireStrip(TINTS_TStripper* tstripper, Tricode tricode, std::uint32_t length) {
+void retireStrip(TINTS_TStripper* tstripper, Tricode tricode) {
+    const std::uint32_t length = tstripper->tstripLength[tricode];
     for (std::uint32_t step = 0; step < length; ++step) {
         for (int side = 0; side < 3; ++side) tighten(tstripper, sideOf(triOf(tricode), side), 0);
         tricode = NextTricodeInSequence(tstripper, tricode, step);
     }
 }
 
+/// Gives where the strip starts, or nil when no strip of two is left.
+Tricode LayoutLongestTStrip(TINTS_TStripper* tstripper) {
+    const Tricode tricode = FindLongestTStrip(tstripper);
+    if (tricode == nil) return nil;
+    const std::uint32_t length = LayoutTStrip(tstripper, tricode);
+    WV_ASSERT(length == tstripper->tstripLength[tricode]);
+    return tricode;
+}
+
 }  // namespace
 
 bool layOutLongestFirst(TINTS_TStripper* tstripper) {
     queueAllCandidates(tstripper);
-    for (Tricode tricode; (tricode = FindLongestTStrip(tstripper)) != nil;) {
-        const std::uint32_t length = LayoutTStrip(tstripper, tricode);
-        WV_ASSERT(length == tstripper->tstripLength[tricode]);
+    for (Tricode tricode; (tricode = LayoutLongestTStrip(tstripper)) != nil;) {
         const std::uint32_t ruledOut = tstripper->numtricodes - tstripper->numcandidates;
         if (!reportProgress(tstripper->reporter, ruledOut, tstripper->numtricodes)) return false;
-        retireStrip(tstripper, tricode, length);
+        retireStrip(tstripper, tricode);
     }
     return true;
 }

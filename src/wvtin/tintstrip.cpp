@@ -39,13 +39,16 @@ bool layOutInStoredOrder(TINTS_TStripper* tstripper) {
     return true;
 }
 
-/// Fills `newIds` with each triangle's place in the order of strip numbers, where nil comes last.
+/// Triangles without a number come last, in the order that they had.
+int CompareTStripIds(const TIN_Tin* tin, TIN_Id a, TIN_Id b) {
+    return wv::compare(std::pair(tin->tris[a].tstrip, a), std::pair(tin->tris[b].tstrip, b));
+}
+
+/// Fills `newIds` with each triangle's place in the order of strip numbers.
 void rankByTStripIds(const TIN_Tin* tin, WordArray& newIds) {
     WordArray order = WordArray::empty(tin->memmgr);
     for (TIN_Id triId = 0; triId < tin->tris.size(); ++triId) order.append(triId);
-    order.sort([tin](TIN_Id a, TIN_Id b) {
-        return wv::compare(std::pair(tin->tris[a].tstrip, a), std::pair(tin->tris[b].tstrip, b));
-    });
+    order.sort([tin](TIN_Id a, TIN_Id b) { return CompareTStripIds(tin, a, b); });
     newIds.resize(order.size());
     for (TIN_Id newId = 0; newId < order.size(); ++newId) newIds[order[newId]] = newId;
     order.purge();
