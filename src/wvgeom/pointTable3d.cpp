@@ -23,7 +23,7 @@ std::int64_t lengthOfRun(Holds holds) {
 class NearestSearch {
 public:
     NearestSearch(const G3D_PtTable& table, const G3D_Pt& p)
-        : table_(table), p_(p), distance_(2.0 * table.fuzz) {}
+        : table_(table), p_(p), reach_(2.0 * table.fuzz) {}
 
     /// Goes both ways from `start`, the place that the point would have among the sorted `ids`.
     void scanAround(const IntArray& ids, std::int64_t start) {
@@ -38,35 +38,42 @@ private:
         return 0 <= at && at < ids.size() ? &table_.points[ids[at]] : nullptr;
     }
 
-    // Terrain has whole columns of points with one x. A column is in order of y, so the stretches
-    // of it that are out of reach can be leapt over.
+    // Terrain has whole columns of points with one x. They are in order of y and z, so the
+    // stretches that are out of reach can be leapt over.
     void scan(const IntArray& ids, std::int64_t at, int direction) {
         while (const G3D_Pt* q = pointAt(ids, at)) {
             if (!(p_.x - table_.fuzz <= q->x && q->x <= p_.x + table_.fuzz)) return;
-            if (isWithinReach(*q)) {
+            if (distanceTo(*q) < reach_) {
                 consider(ids[at], *q);
                 at += direction;
                 continue;
             }
             at += direction * lengthOfRun([&](std::int64_t step) {
                       const G3D_Pt* r = pointAt(ids, at + direction * step);
-                      return r && r->x == q->x && (r->y < p_.y) == (q->y < p_.y) &&
-                             !isWithinReach(*r);
+                      return r && isOutOfReachUpTo(*q, *r);
                   });
         }
     }
 
-    // On an infinite x nothing is: the difference is NaN.
-    bool isWithinReach(const G3D_Pt& q) const { return planeDistance(q) < 2.0 * table_.fuzz; }
+    /// Given that q is out of reach, whether r and all that sorts between them must be so too.
+    bool isOutOfReachUpTo(const G3D_Pt& q, const G3D_Pt& r) const {
+        if (r.x != q.x || (r.y < p_.y) != (q.y < p_.y)) return false;
+        if (!(planeDistanceTo(q) < reach_)) return !(planeDistanceTo(r) < reach_);
+        return r.y == q.y && (r.z < p_.z) == (q.z < p_.z) && !(distanceTo(r) < reach_);
+    }
 
-    double planeDistance(const G3D_Pt& q) const {
+    double planeDistanceTo(const G3D_Pt& q) const {
         return std::abs(q.x - p_.x) + std::abs(q.y - p_.y);
     }
 
+    double distanceTo(const G3D_Pt& q) const {
+        return planeDistanceTo(q) + (table_.usez ? std::abs(q.z - p_.z) : 0.0);
+    }
+
     void consider(int id, const G3D_Pt& q) {
-        const double distance = planeDistance(q) + (table_.usez ? std::abs(q.z - p_.z) : 0.0);
-        if (distance < distance_ || (distance == distance_ && match_ && winsTie(q))) {
-            distance_ = distance;
+        const double distance = distanceTo(q);
+        if (!match_ || distance < best_ || (distance == best_ && winsTie(q))) {
+            best_ = distance;
             match_ = id;
         }
     }
@@ -82,8 +89,9 @@ private:
 
     const G3D_PtTable& table_;
     const G3D_Pt p_;
-    double distance_;
+    const double reach_;
     std::optional<int> match_;
+    double best_ = 0.0;  ///< the distance of the match
 };
 
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {

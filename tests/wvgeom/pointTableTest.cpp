@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "support/bytes.h"
+#include "support/countingMemoryMgr.h"
+#include "wvgeom/pointTable.h"
+
+namespace {
+
+using testing::FieldsAre;
+using Xyz = std::array<double, 3>;
+
+int enter(G3D_PtTable* table, G3D_Pt p) {
+    return G3D_PtTableEnter(table, &p);
+}
+
+int enter(G2D_PtTable* table, G2D_Pt p) {
+    return G2D_PtTableEnter(table, &p);
+}
+
+/// The rule of the table, with nothing done for speed.
+struct PlainTable {
+    double fuzz;
+    bool usez;
+    std::map<Xyz, int> ids;
+
+    int enter(const Xyz& p) {
+        const auto place = ids.lower_bound(p);
+        if (place != ids.end() && place->first == p) return place->second;
+        int match = -1;
+        double best = 2 * fuzz;
+        const auto scan = [&](auto next, auto end) {
+            for (; next != end && std::abs(next->first[0] - p[0]) <= fuzz; ++next) {
+                const auto& [q, id] = *next;
+                const double distance = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]) +
+                                        (usez ? std::abs(q[2] - p[2]) : 0);
+                if (distance < best) match = id;
+                best = std::min(best, distance);
+            }
+        };
+        scan(std::make_reverse_iterator(place), ids.rend());
+        scan(place, ids.end());
+        return match >= 0 ? match : ids.emplace(p, ids.size()).first->second;
+    }
+};
+
+// Whole numbers give columns, ties and distances right at the limit; so many give a backlog.
+TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
+    const struct {
+        double fuzz;
+        bool usez;
+        unsigned side, height;
+    } cases[] = {{0, false, 50, 2}, {1, false, 90, 3}, {2, true, 60, 30}, {1, true, 4, 2000}};
+    std::mt19937 random(5);
+    const auto below = [&](unsigned limit) { return static_cast<double>(random() % limit); };
+    for (const auto& c : cases) {
+        G3D_PtTable* table = G3D_PtTableNew(c.fuzz, c.usez, nullptr);
+        PlainTable plain{c.fuzz, c.usez, {}};
+        for (int i = 0; i < 4000; ++i) {
+            const G3D_Pt p{below(c.side), below(c.side), below(c.height)};
+            ASSERT_EQ(enter(table, p), plain.enter({p.x, p.y, p.z})) << c.side << " at " << i;
+        }
+        EXPECT_NE(table->points.backlog.capacity, 0U);
+        G3D_PtTableFree(table);
+    }
+}
+
+TEST(PointTable, MatchesWithinTheFuzzAndNeverAtTwiceThat) {
+    constexpr double fuzz = 0.3;
+    std::mt19937 random(6);
+    std::uniform_real_distribution<double> coordinate(-6, 6);
+    G2D_PtTable* flat = G2D_PtTableNew(fuzz, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(fuzz, 1, nullptr);
+    const auto check = [&](std::vector<G3D_Pt>& stored, const G3D_Pt& p, int id) {
+        const auto distanceTo = [&](const G3D_Pt& q) {
+            return std::abs(q.x - p.x) + std::abs(q.y - p.y) + std::abs(q.z - p.z);
+        };
+        if (id != static_cast<int>(stored.size())) {
+            EXPECT_LT(distanceTo(stored.at(id)), 2 * fuzz);
+            return;
+        }
+        for (const G3D_Pt& q : stored) EXPECT_GE(distanceTo(q), fuzz);
+        stored.push_back(p);
+    };
+    std::vector<G3D_Pt> inFlat;
+    std::vector<G3D_Pt> inSolid;
+    for (int i = 0; i < 1000; ++i) {
+        const G3D_Pt p{coordinate(random), coordinate(random), coordinate(random) / 10};
+        check(inFlat, {p.x, p.y, 0}, enter(flat, p.xy()));
+        check(inSolid, p, enter(solid, p));
+    }
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
+}
+
+TEST(PointTable, CoordinatesThatAreNotNumbersDisturbNoOtherPoint) {
+    const double values[] = {NAN, 1, HUGE_VAL, -1e308, -HUGE_VAL, 1e308};
+    G3D_PtTable* table = G3D_PtTableNew(0.1, 1, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int id = 0; id < 6 * 6 * 6; ++id) {
+            ASSERT_EQ(enter(table, {values[id % 6], values[id / 6 % 6], values[id / 36]}), id);
+        }
+    }
+    EXPECT_EQ(enter(table, {1.01, 0.99, 1}), 1 + 6 + 36);
+    G3D_PtTableFree(table);
+}
+
+TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {
+    support::CountingMemoryMgr memory;
+    G2D_PtTable* table = G2D_PtTableNew(1, &memory);
+    for (const G2D_Pt p : {G2D_Pt{0, 3}, G2D_Pt{0, 0}, G2D_Pt{9, -1}}) enter(table, p);
+    G2D_PtTable copy;
+    G2D_PtTableInitAsCopy(&copy, table);
+    G2D_PtTableMakeEmpty(table);
+    EXPECT_EQ(G2D_PtTableLength(table), 0);
+    EXPECT_TRUE(G2D_MbrIsNil(&table->mbr));
+
+    EXPECT_EQ(enter(&copy, {0, 1.75}), 0);
+    EXPECT_EQ(enter(&copy, {0.25, 1.5}), 1);  // a tie goes to the first in order
+    EXPECT_THAT(G2D_PtTableGet(&copy, 2), FieldsAre(9, -1));
+    EXPECT_THAT(copy.mbr, FieldsAre(FieldsAre(0, 9), FieldsAre(-1, 3)));
+    G2D_PtTablePurge(&copy);
+    G2D_PtTableFree(table);
+    EXPECT_EQ(memory.liveBlocks, 0);
+}
+
+TEST(PointTable, InSpaceACopyKeepsItsFuzzAndSetLeavesTheBox) {
+    support::CountingMemoryMgr memory;
+    G3D_PtTable* table = G3D_PtTableNew(1, 0, &memory);
+    enter(table, {1, 1, 5});
+    enter(table, {9, 9, 5});
+    G3D_PtTable* copy = G3D_PtTableCopy(table);
+    G3D_PtTable* exact = G3D_PtTableNew(0, 1, &memory);
+    G3D_PtTableBeCopyOf(exact, table);
+    G3D_PtTableMakeEmpty(table);
+    EXPECT_EQ(enter(table, {9, 9, 5}), 0);
+    EXPECT_EQ(enter(table, {9, 8.5, 0}), 0);
+    EXPECT_EQ(enter(exact, {1, 1, 0}), 2);
+
+    const G3D_Pt moved{20, 0, 0};
+    G3D_PtTableSet(copy, 0, &moved);
+    EXPECT_EQ(copy->mbr.xrange.max, 9);
+    EXPECT_EQ(enter(copy, {20.5, 0, 7}), 0);
+    EXPECT_EQ(enter(copy, {1, 1, 5}), 2);
+    for (G3D_PtTable* each : {table, copy, exact}) G3D_PtTableFree(each);
+    EXPECT_EQ(memory.liveBlocks, 0);
+}
+
+support::BigEndianBytes fileOfTwoPoints() {
+    support::BigEndianBytes file;
+    file.add<std::int32_t>(2).add<double>(0.25).add<std::int32_t>(1);
+    file.add<std::int32_t>(1).add<std::int32_t>(0);
+    return file.add<Xyz>({4, 5, 6}).add<Xyz>({1, 2, -3.5});
+}
+
+int readTable(G3D_PtTable* table, const std::string& bytes) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    const int count = G3D_ReadPointTable(table, file);
+    std::fclose(file);
+    return count;
+}
+
+TEST(PointTableFile, IsWrittenByteForByte) {
+    G3D_PtTable* table = G3D_PtTableNew(0.25, 1, nullptr);
+    enter(table, {4, 5, 6});
+    enter(table, {1, 2, -3.5});
+    std::FILE* file = std::tmpfile();
+    EXPECT_EQ(G3D_WritePointTable(table, file), 2);
+    std::rewind(file);
+    std::string bytes(100, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(bytes, fileOfTwoPoints().str());
+
+    std::FILE* readOnly = std::fopen("/dev/null", "r");
+    EXPECT_EQ(G3D_WritePointTable(table, readOnly), 0);
+    std::fclose(readOnly);
+    G3D_PtTableFree(table);
+}
+
+TEST(PointTableFile, IsReadIntoAWorkingTableWithANilBox) {
+    G3D_PtTable table;
+    EXPECT_EQ(readTable(&table, fileOfTwoPoints().str()), 2);
+    EXPECT_TRUE(G3D_MbrIsNil(&table.mbr));
+    EXPECT_THAT(G3D_PtTableGet(&table, 1), FieldsAre(1, 2, -3.5));
+    EXPECT_EQ(enter(&table, {4.2, 5, 6}), 0);
+    EXPECT_EQ(enter(&table, {4, 5, 7}), 2);
+    G3D_PtTablePurge(&table);
+}
+
+TEST(PointTableFile, ADamagedOneGivesAnEmptyTableThatWorks) {
+    std::vector<std::string> files = {
+        fileOfTwoPoints().put<std::int32_t>(0, -1).str(),
+        fileOfTwoPoints().put<std::int32_t>(0, INT32_MAX).str(),
+        fileOfTwoPoints().put<double>(4, -1).str(),
+        fileOfTwoPoints().put<double>(4, NAN).str(),
+        fileOfTwoPoints().put<double>(4, HUGE_VAL).str(),
+        fileOfTwoPoints().put<std::int32_t>(16, 2).str(),
+        fileOfTwoPoints().put<std::int32_t>(16, -1).str(),
+        fileOfTwoPoints().put<std::int32_t>(16, 0).str(),  // one id twice
+        fileOfTwoPoints().put<double>(24, -9).str(),       // out of order
+    };
+    const std::string whole = fileOfTwoPoints().str();
+    for (std::size_t size = 0; size < whole.size(); ++size) files.push_back(whole.substr(0, size));
+
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(&bytes - files.data());
+        G3D_PtTable table;
+        EXPECT_EQ(readTable(&table, bytes), 0);
+        EXPECT_EQ(enter(&table, {1, 2, -3.5}), 0);
+        EXPECT_EQ(enter(&table, {4, 5, 6}), 1);
+        G3D_PtTablePurge(&table);
+    }
+}
+
+}  // namespace
