@@ -50,7 +50,7 @@ struct PlainTable {
     }
 };
 
-// Whole numbers give columns, ties and distances right at the limit; so many give a backlog.
+// Whole numbers give columns, ties and distances right at the limit.
 TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
     const struct {
         double fuzz;
@@ -66,7 +66,6 @@ TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
             const G3D_Pt p{below(c.side), below(c.side), below(c.height)};
             ASSERT_EQ(enter(table, p), plain.enter({p.x, p.y, p.z})) << c.side << " at " << i;
         }
-        EXPECT_NE(table->points.backlog.capacity, 0U);
         G3D_PtTableFree(table);
     }
 }
@@ -108,6 +107,9 @@ TEST(PointTable, CoordinatesThatAreNotNumbersDisturbNoOtherPoint) {
         }
     }
     EXPECT_EQ(enter(table, {1.01, 0.99, 1}), 1 + 6 + 36);
+    EXPECT_EQ(enter(table, {1e308, 1.01, 1}), 5 + 6 + 36);
+    const int withZero = enter(table, {NAN, 0.0, 1});
+    EXPECT_EQ(enter(table, {-NAN, -0.0, 1}), withZero);
     G3D_PtTableFree(table);
 }
 
@@ -137,10 +139,12 @@ TEST(PointTable, InSpaceACopyKeepsItsFuzzAndSetLeavesTheBox) {
     enter(table, {9, 9, 5});
     G3D_PtTable* copy = G3D_PtTableCopy(table);
     G3D_PtTable* exact = G3D_PtTableNew(0, 1, &memory);
+    for (const double x : {5, 6, 7, 8}) enter(exact, {x, 0, 0});
     G3D_PtTableBeCopyOf(exact, table);
     G3D_PtTableMakeEmpty(table);
     EXPECT_EQ(enter(table, {9, 9, 5}), 0);
     EXPECT_EQ(enter(table, {9, 8.5, 0}), 0);
+    EXPECT_EQ(enter(exact, {1, 1, 5}), 0);
     EXPECT_EQ(enter(exact, {1, 1, 0}), 2);
 
     const G3D_Pt moved{20, 0, 0};

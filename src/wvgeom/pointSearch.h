@@ -1,0 +1,17 @@
+// The search of a 3-D point table.
+#pragma once
+
+#include <optional>
+
+#include "wvgeom/pointTable.h"
+
+namespace wv {
+
+/// The id of a point equal to `p`, or else of the nearest one whose x is within the fuzz and whose
+/// distance is below twice the fuzz. Takes about constant time, however the points lie.
+std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p);
+
+/// Changes a stored point, in the index and in the search's own hash table.
+void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to);
+
+}  // namespace wv
