@@ -1,0 +1,48 @@
+#include <gmock/gmock.h>
+
+#include "support/command.h"
+#include "support/tempDir.h"
+
+namespace {
+
+using namespace support;
+using testing::HasSubstr;
+
+TEST(Kxload, PrintsTheTreeAndTheSummaryOfEveryPath) {
+    const TempDir dir;
+    const Outcome outcome = runKxload("--frames 2 --eye 10,-20.5,30 " + dir.write("a.probe", ""));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, R"(kxLOD "init1" ranges=0,50 center=0,0,0
+  kxGeode "two\x0alines" geosets=3 triangles=2 lines=1 points=1
+  kxDCS translation=10,-20.5,32
+    kxGeode "two\x0alines" geosets=3 triangles=2 lines=1 points=1
+summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,-20.5,0 max=11,1,34
+)");
+}
+
+TEST(Kxload, GoesOnBehindAFileThatFailsAndThenReportsIt) {
+    const TempDir dir;
+    dir.write("a.probe", "");
+    dir.write("a.unknown", "");
+    const Outcome outcome = runKxload("--summary absent.probe a.unknown a.probe --path /nowhere:" + dir.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,0,0 max=1,1,2\n");
+    EXPECT_THAT(outcome.errors, HasSubstr("could not load absent.probe: no such file\n"));
+    EXPECT_THAT(outcome.errors, HasSubstr("no loader for the extension of \"a.unknown\""));
+}
+
+TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
+    for (const char* arguments : {"", "--summary", "--what a.probe", "a.probe --frames", "--frames -1 a.probe",
+          "--frames 1x a.probe", "--notify 6 a.probe", "--mode 26 a.probe", "--mode 26= a.probe",
+          "--eye 1,2 a.probe", "--eye 1,2,3,4 a.probe", "--eye nan,0,0 a.probe"}) {
+        const Outcome outcome = runKxload(arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments;
+        EXPECT_THAT(outcome.errors, HasSubstr("usage: kxload")) << arguments;
+    }
+    const Outcome help = runKxload("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.output, HasSubstr("usage: kxload"));
+}
+
+}  // namespace

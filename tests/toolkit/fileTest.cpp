@@ -1,0 +1,125 @@
+#include "kx/file.h"
+
+#include <gtest/gtest.h>
+
+#include "kx/loader.h"
+#include "kx/texture.h"
+#include "support/bytes.h"
+#include "support/notices.h"
+#include "support/rgbImage.h"
+#include "support/scene.h"
+#include "support/tempDir.h"
+
+namespace {
+
+using namespace support;
+
+TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponent) {
+    const TempDir dir;
+    const std::string whole = dir.write("second/tex/a.rgb", "");
+    const std::string last = dir.write("first/a.rgb", "");
+    kxFilePath((dir.path() + "/first::" + dir.path() + "/second/").c_str());
+
+    const struct { std::string name, path; } cases[] = {
+        {whole, whole}, {"tex/a.rgb", whole}, {"tex\\a.rgb", whole}, {"../../elsewhere/a.rgb", last},
+        {"C:\\models\\a.rgb", last}, {"tex", ""}, {"/dev/zero", ""}, {"b.rgb", ""}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        char path[256] = "stale";
+        EXPECT_EQ(kxFindFile(c.name.c_str(), path, KxFileReadable), !c.path.empty()) << c.name;
+        EXPECT_EQ(path, c.path);
+    }
+
+    std::vector<char> exact(last.size() + 1);
+    EXPECT_TRUE(kxFindFile("a.rgb", exact, KxFileReadable));
+    exact.pop_back();
+    EXPECT_FALSE(kxFindFile("a.rgb", exact, KxFileReadable));
+    kxFilePath(nullptr);
+}
+
+TEST(Loader, APluginIsOpenedByItsExtensionAndInitialisedOnce) {
+    const TempDir dir;
+    EXPECT_TRUE(kxdInitConverter("probe"));
+    for (const char* name : {"a.probe", "b.x.PROBE"}) {
+        const Scene scene = Scene::load(dir.write(name, ""));
+        ASSERT_TRUE(scene);
+        EXPECT_STREQ(scene.root()->getName(), "init1");
+    }
+    for (const char* name : {"a.unknown", "probe", "a.", "a.prob", "a.probe/../probe", "a.flt1"}) {
+        const Notices notices;
+        EXPECT_FALSE(Scene::load(name)) << name;
+        EXPECT_TRUE(notices.contains("no loader for the extension")) << name;
+    }
+}
+
+class Rgb : public testing::Test {
+protected:
+    bool load(const std::string& bytes) { return texture->loadFile(dir.write("image.x", bytes).c_str()); }
+
+    static RgbImage pattern(int width, int planes) {
+        RgbImage image{width, 3, planes, {}};
+        for (int i = 0; i < width * 3 * planes; ++i) image.texels.push_back(i % 600 < 30 ? i : i % planes);
+        return image;
+    }
+
+    TempDir dir;
+    kx::Ref<kxTexture> texture = new kxTexture;
+};
+
+TEST_F(Rgb, BothKindsOfRowGiveInterleavedTexelsInPaddedRows) {
+    for (int planes = 1; planes <= 4; ++planes) {
+        const RgbImage image = pattern(301, planes);
+        for (const std::string& bytes : {image.verbatim(), image.runLength()}) {
+            ASSERT_TRUE(load(bytes));
+            kx::ImageShape shape;
+            const std::uint8_t* texels = texture->getImage(&shape);
+            ASSERT_EQ(std::tuple(shape.components, shape.width, shape.height, shape.depth), std::tuple(planes, 301, 3, 1));
+            const int stride = 300 * planes + 4;
+            for (int y = 0; y < 3; ++y) {
+                const auto* row = &image.texels[y * 301 * planes];
+                EXPECT_TRUE(std::equal(row, row + 301 * planes, texels + y * stride));
+            }
+        }
+    }
+}
+
+TEST_F(Rgb, WideSamplesKeepTheirHighByte) {
+    BigEndianBytes file;
+    file.addBytes(RgbImage::filled(3, 1, {0}).runLength().substr(0, 512)).put<std::uint8_t>(3, 2);
+    file.add<std::array<std::uint32_t, 2>>({520, 10}).add<std::array<std::uint16_t, 5>>({2, 0x1234, 0x81, 0x5678, 0});
+    ASSERT_TRUE(load(file.str()));
+    EXPECT_STREQ(reinterpret_cast<char*>(texture->getImage(nullptr)), "\x12\x12\x56");
+}
+
+TEST_F(Rgb, ADamagedOrCutOffFileDoesNotLoadButStillNamesTheTexture) {
+    const RgbImage image = pattern(5, 3);
+    for (const std::string& whole : {image.verbatim(), image.runLength()}) {
+        for (std::size_t size = 500; size < whole.size(); ++size) EXPECT_FALSE(load(whole.substr(0, size))) << size;
+    }
+
+    const struct { const char* what; std::size_t offset; std::uint16_t value; } damage[] = {
+        {"magic", 0, 475}, {"storage", 2, 0x0201}, {"sample size", 2, 0x0100}, {"no width", 6, 0},
+        {"rows longer than the width", 6, 4}, {"rows shorter than the width", 6, 6}, {"height", 8, 65535},
+        {"planes", 10, 5}, {"row start", 512, 0xffff}, {"row length", 512 + 36, 0xffff},
+    };
+    for (const auto& d : damage) {
+        EXPECT_FALSE(load(BigEndianBytes().addBytes(image.runLength()).put<std::uint16_t>(d.offset, d.value).str())) << d.what;
+    }
+    EXPECT_EQ(texture->getImage(nullptr), nullptr);
+    EXPECT_EQ(texture->getName(), dir.path() + "/image.x");
+}
+
+TEST_F(Rgb, RowsMayShareTheirBytesButNotOutOfAllProportion) {
+    const auto sharingOneRow = [](int size) {
+        const std::string one = RgbImage::filled(size, 1, {9}).runLength();
+        BigEndianBytes file;
+        file.addBytes(one.substr(0, 512)).put<std::uint16_t>(8, size);
+        for (int y = 0; y < size; ++y) file.add<std::uint32_t>(512 + 8 * size);
+        for (int y = 0; y < size; ++y) file.add<std::uint32_t>(one.size() - 520);
+        return file.addBytes(one.substr(520)).str();
+    };
+    EXPECT_TRUE(load(sharingOneRow(1024)));
+    EXPECT_FALSE(load(sharingOneRow(40000)));
+}
+
+}  // namespace
