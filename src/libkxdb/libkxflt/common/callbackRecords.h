@@ -93,8 +93,8 @@ struct DOFcb {
     Range translation[3];  ///< x, y, z
     Range rotation[3];     ///< pitch, roll, yaw: degrees about x, y, z
     Range scale[3];        ///< x, y, z
-    kxMatrix first;     ///< into the local frame
-    kxMatrix second;    ///< and back
+    kxMatrix first;        ///< into the local frame
+    kxMatrix second;       ///< and back
     kxVec3 origin;
     float translationIncrement[3];
     float rotationIncrement[3];

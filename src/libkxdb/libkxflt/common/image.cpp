@@ -41,7 +41,8 @@ void seal(char* image, char* end) {
     std::memset(end, 0, headSize);
     for (char* head = image; head < end;) {
         char* next = checkedNext(head, end);
-        if (next && Record(head).opcode() == op::vertexPalette) next = behindVertexPalette(head, end);
+        if (next && Record(head).opcode() == op::vertexPalette)
+            next = behindVertexPalette(head, end);
         if (!next) {
             std::memset(head, 0, headSize);
             return;

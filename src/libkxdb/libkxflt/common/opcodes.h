@@ -108,4 +108,11 @@ constexpr bool isBound(int opcode) {
            opcode == doubleBoundingBox || opcode == boundingHistogram;
 }
 
+/// Says more about the bead before it, and is never converted by itself.
+constexpr bool isAncillary(int opcode) {
+    return opcode == comment || opcode == longId || opcode == matrix || opcode == replicate ||
+           isTransformStep(opcode) || isBound(opcode) || within(opcode, delaunay, delaunayData) ||
+           opcode == lightPointData;
+}
+
 }  // namespace flt::op

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/export.h"
+#include "libkxflt/common/firstFit.h"
 
 class kxGroup;
 class kxList;
@@ -39,6 +40,7 @@ constexpr int noPendingDefinition = -2;
 struct WvFile {
     WvFile* next = nullptr;  ///< the root is first; a file comes right after the one that names it
     WvFile* parent = nullptr;  ///< the file whose external reference brought this one in
+    int outerDepth = 0;        ///< how deeply that reference is nested, through all files
     WvGCAttr* gcAttr = nullptr;
     WvOverrideFiles* overrideFiles = nullptr;
 
@@ -48,6 +50,8 @@ struct WvFile {
     std::int64_t size = 0;
 
     kxGroup* rootGroup = nullptr;
+    bool unreadable =
+        false;  ///< then `rootGroup` is empty and in no scene, and goes with this record
     double unitMultiplier = 0;  ///< from the file's units to those asked for
     int vertexStorage = 0;
     int formatRevision = 0;
@@ -70,6 +74,9 @@ struct WvFile {
     kxList* externalRefs = nullptr;   ///< of `InstRefPair`: references to files already converted
     kxList* instanceRefs = nullptr;   ///< of `InstRefPair`
     kxList* replications = nullptr;   ///< of `ReplicationRec`
+
+    /// The positions of the records in the four palette lists, by the index that each record gives.
+    flt::FitIndex lightIndex, materialIndex, texMapIndex, textureIndex;
 
     flt::ColorConverter convertColor = nullptr;
 

@@ -43,11 +43,8 @@ const char* findLtSrcPal(WvFile* file, Record bead) {
         return static_cast<const char*>(kxGet(file->lightPalettes, position));
     };
     const auto indexAt = [&](int position) { return Record(entryAt(position)).get(entry::index); };
-    const int wanted = bead.get(light::paletteIndex);
-    return entryAt(file->lightIndex.find(
-        Signature().add(wanted), 0, kxGetNum(file->lightPalettes),
-        [&](int position) { return Signature().add(indexAt(position)); },
-        [&](int position) { return indexAt(position) == wanted; }));
+    const int count = kxGetNum(file->lightPalettes);
+    return entryAt(file->lightIndex.findKey(bead.get(light::paletteIndex), count, indexAt));
 }
 
 kxVec3 makeLightDir(float yaw, float pitch) {

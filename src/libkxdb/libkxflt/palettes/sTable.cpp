@@ -34,7 +34,8 @@ const char* fltGetSoundFile(WvFile* file, int index) {
     if (index < 0) return nullptr;
     const WvFile* owner = paletteOwner(file, gc::sound);
     if (owner->soundTable) {
-        if (const char* name = fltKeyTableFind(owner->soundTable, index, fileNameEntry)) return name;
+        if (const char* name = fltKeyTableFind(owner->soundTable, index, fileNameEntry))
+            return name;
     }
     reportMissingMember("sound", file, owner, index);
     return nullptr;

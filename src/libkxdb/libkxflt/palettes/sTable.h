@@ -5,8 +5,8 @@
 
 struct WvFile;
 
-/// Reads the palette at the file's cursor, unless the file uses that of another. Returns 1, even for
-/// a damaged palette, in which no sound is then found.
+/// Reads the palette at the file's cursor, unless the file uses that of another. Returns 1, even
+/// for a damaged palette, in which no sound is then found.
 KX_API int wvConvSoundTable(WvFile* file);
 
 /// The file name of a sound. Null for a negative index, and null with a notice for one that the
