@@ -4,6 +4,8 @@
 // Each search takes candidates in the order of their bounds, and measures them only until no bound
 // beats the best so far. Every second triangle of a strip starts a shorter one along the same way,
 // so one walk tells the lengths of them all, and a long strip is not walked once for each.
+#include <utility>
+
 #include "wvtin/access.h"
 #include "wvtin/stripper.h"
 
@@ -13,23 +15,23 @@ namespace {
 constexpr std::uint32_t shortestStrip = 2;
 constexpr std::uint32_t notComputed = 0xffffffff;
 
-bool comesLater(const Candidate& a, const Candidate& b) {
-    return a.length != b.length ? a.length < b.length : a.arrival > b.arrival;
-}
-
-/// Queues a tricode under its bound, unless it can start no strip.
+/// Queues a tricode behind the others with its bound, unless it can start no strip.
 void enqueue(TINTS_TStripper* tstripper, Tricode tricode) {
     const std::uint32_t length = tstripper->tstripLength[tricode];
     if (length < shortestStrip) return;
-    tstripper->tricodes.append({tricode, length, tstripper->numarrivals++});
-    const std::span<Candidate> heap = tstripper->tricodes.contiguous();
-    std::push_heap(heap.begin(), heap.end(), comesLater);
+    Tricode &head = tstripper->heads[length], &tail = tstripper->tails[length];
+    (head == nil ? head : tstripper->tricodes[tail]) = tricode;
+    tail = tricode;
+    tstripper->tricodes[tricode] = nil;
 }
 
-Tricode dequeue(TINTS_TStripper* tstripper) {
-    const std::span<Candidate> heap = tstripper->tricodes.contiguous();
-    std::pop_heap(heap.begin(), heap.end(), comesLater);
-    return tstripper->tricodes.removeLast().tricode;
+/// Takes the first candidate of the highest queue above `length`; nil if there is none.
+Tricode dequeueAbove(TINTS_TStripper* tstripper, std::uint32_t length) {
+    for (; tstripper->longest > length; --tstripper->longest) {
+        Tricode& head = tstripper->heads[tstripper->longest];
+        if (head != nil) return std::exchange(head, tstripper->tricodes[head]);
+    }
+    return nil;
 }
 
 void tighten(TINTS_TStripper* tstripper, Tricode tricode, std::uint32_t length) {
@@ -56,18 +58,22 @@ void boundLengthsFrom(TINTS_TStripper* tstripper, Tricode start) {
     while (!way.isEmpty()) {
         const Tricode tricode = way.removeLast();
         if (!isRing) length += NextTricodeInSequence(tstripper, tricode, 0) == nil ? 1 : 2;
-        bounds[tricode] = length;
+        bounds[tricode] = std::min(length, tstripper->numtris);
     }
 }
 
 void queueAllCandidates(TINTS_TStripper* tstripper) {
     tstripper->visited.resize(tstripper->numtris, nil);
     tstripper->tstripLength.resize(tstripper->numtricodes, notComputed);
+    tstripper->tricodes.resize(tstripper->numtricodes);
+    tstripper->longest = tstripper->numtris;
+    tstripper->heads.resize(tstripper->longest + 1, nil);
+    tstripper->tails.resize(tstripper->longest + 1);
     for (Tricode tricode = 0; tricode < tstripper->numtricodes; ++tricode) {
         boundLengthsFrom(tstripper, tricode);
         enqueue(tstripper, tricode);
+        if (tstripper->tstripLength[tricode] >= shortestStrip) ++tstripper->numcandidates;
     }
-    tstripper->numcandidates = tstripper->tricodes.size();
 }
 
 /// Walks the strip from `tricode` into `scratch`. Gives the place at which it ran into itself, or
@@ -101,8 +107,7 @@ std::uint32_t LengthOfTStrip(TINTS_TStripper* tstripper, Tricode tricode) {
 Tricode FindLongestTStrip(TINTS_TStripper* tstripper) {
     Tricode best = nil;
     std::uint32_t bestLength = shortestStrip - 1;
-    while (!tstripper->tricodes.isEmpty() && tstripper->tricodes[0].length > bestLength) {
-        const Tricode tricode = dequeue(tstripper);
+    for (Tricode tricode; (tricode = dequeueAbove(tstripper, bestLength)) != nil;) {
         // The bound may have come down while the candidate waited.
         if (tstripper->tstripLength[tricode] > bestLength &&
             LengthOfTStrip(tstripper, tricode) > bestLength) {

@@ -6,9 +6,8 @@ namespace tin {
 namespace {
 
 constexpr WordArray TINTS_TStripper::*wordArrays[] = {
-    &TINTS_TStripper::neighbour,
-    &TINTS_TStripper::tstripLength,
-    &TINTS_TStripper::scratch,
+    &TINTS_TStripper::neighbour, &TINTS_TStripper::tstripLength, &TINTS_TStripper::heads,
+    &TINTS_TStripper::tails,     &TINTS_TStripper::tricodes,     &TINTS_TStripper::scratch,
     &TINTS_TStripper::visited,
 };
 
@@ -51,13 +50,11 @@ void InitTStripper(TINTS_TStripper* tstripper, TIN_Tin* tin, int tsid, WVRPT_Rep
     tstripper->numtricodes = 3 * tstripper->numtris;
     tstripper->nexttstripid = tsid;
     for (const auto words : wordArrays) (tstripper->*words).init(tin->memmgr);
-    tstripper->tricodes.init(tin->memmgr);
 }
 
 void PurgeTStripper(TINTS_TStripper* tstripper) {
     WV_ASSERT(tstripper);
     for (const auto words : wordArrays) (tstripper->*words).purge();
-    tstripper->tricodes.purge();
 }
 
 void PopulateTStripper(TINTS_TStripper* tstripper) {

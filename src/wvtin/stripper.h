@@ -19,15 +19,7 @@ constexpr Tricode sideOf(TIN_Id triId, std::uint32_t side) {
     return 3 * triId + side;
 }
 
-/// A start that waits its turn in the search for the longest strip.
-struct Candidate {
-    Tricode tricode;
-    std::uint32_t length;   ///< its `tstripLength` when it was queued
-    std::uint32_t arrival;  ///< among equal lengths, the first to come is the first to go
-};
-
 WV_ARRAY_TYPE(WordArray, std::uint32_t);
-WV_ARRAY_TYPE(CandidateArray, Candidate);
 
 struct TINTS_TStripper {
     WVMEMMGR_MemoryMgr* memmgr;
@@ -40,11 +32,12 @@ struct TINTS_TStripper {
 
     // The rest serves the search for the longest strip.
     WordArray tstripLength;       ///< by tricode: no strip from there is longer
-    CandidateArray tricodes;      ///< a heap, the longest on top
     std::uint32_t numcandidates;  ///< tricodes that may still start a strip of two
-    std::uint32_t numarrivals;
-    WordArray scratch;  ///< the tricodes of the latest walk
-    WordArray visited;  ///< by triangle: its place in that walk, if it is in it
+    WordArray heads, tails;  ///< by length: the ends of the queue of candidates with that bound
+    WordArray tricodes;      ///< by tricode: the next in its queue
+    std::uint32_t longest;   ///< the queues above this length are empty
+    WordArray scratch;       ///< the tricodes of the latest walk
+    WordArray visited;       ///< by triangle: its place in that walk, if it is in it
 };
 
 void InitTStripper(TINTS_TStripper* tstripper, TIN_Tin* tin, int tsid, WVRPT_Reporter* reporter);
