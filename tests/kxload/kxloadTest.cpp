@@ -25,15 +25,18 @@ TEST(Kxload, GoesOnBehindAFileThatFailsAndThenReportsIt) {
     const TempDir dir;
     dir.write("a.probe", "");
     dir.write("a.unknown", "");
-    const Outcome outcome = runKxload("--summary absent.probe a.unknown a.probe --path /nowhere:" + dir.path());
+    const Outcome outcome =
+        runKxload("--summary absent.probe a.unknown a.probe --path /nowhere:" + dir.path());
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output, "summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,0,0 max=1,1,2\n");
+    EXPECT_EQ(outcome.output,
+              "summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,0,0 max=1,1,2\n");
     EXPECT_THAT(outcome.errors, HasSubstr("could not load absent.probe: no such file\n"));
     EXPECT_THAT(outcome.errors, HasSubstr("no loader for the extension of \"a.unknown\""));
 }
 
 TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
-    for (const char* arguments : {"", "--summary", "--what a.probe", "a.probe --frames", "--frames -1 a.probe",
+    for (const char* arguments :
+         {"", "--summary", "--what a.probe", "a.probe --frames", "--frames -1 a.probe",
           "--frames 1x a.probe", "--notify 6 a.probe", "--mode 26 a.probe", "--mode 26= a.probe",
           "--eye 1,2 a.probe", "--eye 1,2,3,4 a.probe", "--eye nan,0,0 a.probe"}) {
         const Outcome outcome = runKxload(arguments);

@@ -1,7 +1,6 @@
-#include "kx/file.h"
-
 #include <gtest/gtest.h>
 
+#include "kx/file.h"
 #include "kx/loader.h"
 #include "kx/texture.h"
 #include "support/bytes.h"
@@ -20,9 +19,18 @@ TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponent) {
     const std::string last = dir.write("first/a.rgb", "");
     kxFilePath((dir.path() + "/first::" + dir.path() + "/second/").c_str());
 
-    const struct { std::string name, path; } cases[] = {
-        {whole, whole}, {"tex/a.rgb", whole}, {"tex\\a.rgb", whole}, {"../../elsewhere/a.rgb", last},
-        {"C:\\models\\a.rgb", last}, {"tex", ""}, {"/dev/zero", ""}, {"b.rgb", ""}, {"", ""},
+    const struct {
+        std::string name, path;
+    } cases[] = {
+        {whole, whole},
+        {"tex/a.rgb", whole},
+        {"tex\\a.rgb", whole},
+        {"../../elsewhere/a.rgb", last},
+        {"C:\\models\\a.rgb", last},
+        {"tex", ""},
+        {"/dev/zero", ""},
+        {"b.rgb", ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         char path[256] = "stale";
@@ -54,11 +62,14 @@ TEST(Loader, APluginIsOpenedByItsExtensionAndInitialisedOnce) {
 
 class Rgb : public testing::Test {
 protected:
-    bool load(const std::string& bytes) { return texture->loadFile(dir.write("image.x", bytes).c_str()); }
+    bool load(const std::string& bytes) {
+        return texture->loadFile(dir.write("image.x", bytes).c_str());
+    }
 
     static RgbImage pattern(int width, int planes) {
         RgbImage image{width, 3, planes, {}};
-        for (int i = 0; i < width * 3 * planes; ++i) image.texels.push_back(i % 600 < 30 ? i : i % planes);
+        for (int i = 0; i < width * 3 * planes; ++i)
+            image.texels.push_back(i % 600 < 30 ? i : i % planes);
         return image;
     }
 
@@ -73,7 +84,8 @@ TEST_F(Rgb, BothKindsOfRowGiveInterleavedTexelsInPaddedRows) {
             ASSERT_TRUE(load(bytes));
             kx::ImageShape shape;
             const std::uint8_t* texels = texture->getImage(&shape);
-            ASSERT_EQ(std::tuple(shape.components, shape.width, shape.height, shape.depth), std::tuple(planes, 301, 3, 1));
+            ASSERT_EQ(std::tuple(shape.components, shape.width, shape.height, shape.depth),
+                      std::tuple(planes, 301, 3, 1));
             const int stride = 300 * planes + 4;
             for (int y = 0; y < 3; ++y) {
                 const auto* row = &image.texels[y * 301 * planes];
@@ -86,7 +98,8 @@ TEST_F(Rgb, BothKindsOfRowGiveInterleavedTexelsInPaddedRows) {
 TEST_F(Rgb, WideSamplesKeepTheirHighByte) {
     BigEndianBytes file;
     file.addBytes(RgbImage::filled(3, 1, {0}).runLength().substr(0, 512)).put<std::uint8_t>(3, 2);
-    file.add<std::array<std::uint32_t, 2>>({520, 10}).add<std::array<std::uint16_t, 5>>({2, 0x1234, 0x81, 0x5678, 0});
+    file.add<std::array<std::uint32_t, 2>>({520, 10}).add<std::array<std::uint16_t, 5>>(
+        {2, 0x1234, 0x81, 0x5678, 0});
     ASSERT_TRUE(load(file.str()));
     EXPECT_STREQ(reinterpret_cast<char*>(texture->getImage(nullptr)), "\x12\x12\x56");
 }
@@ -94,16 +107,32 @@ TEST_F(Rgb, WideSamplesKeepTheirHighByte) {
 TEST_F(Rgb, ADamagedOrCutOffFileDoesNotLoadButStillNamesTheTexture) {
     const RgbImage image = pattern(5, 3);
     for (const std::string& whole : {image.verbatim(), image.runLength()}) {
-        for (std::size_t size = 500; size < whole.size(); ++size) EXPECT_FALSE(load(whole.substr(0, size))) << size;
+        for (std::size_t size = 500; size < whole.size(); ++size)
+            EXPECT_FALSE(load(whole.substr(0, size))) << size;
     }
 
-    const struct { const char* what; std::size_t offset; std::uint16_t value; } damage[] = {
-        {"magic", 0, 475}, {"storage", 2, 0x0201}, {"sample size", 2, 0x0100}, {"no width", 6, 0},
-        {"rows longer than the width", 6, 4}, {"rows shorter than the width", 6, 6}, {"height", 8, 65535},
-        {"planes", 10, 5}, {"row start", 512, 0xffff}, {"row length", 512 + 36, 0xffff},
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::uint16_t value;
+    } damage[] = {
+        {"magic", 0, 475},
+        {"storage", 2, 0x0201},
+        {"sample size", 2, 0x0100},
+        {"no width", 6, 0},
+        {"rows longer than the width", 6, 4},
+        {"rows shorter than the width", 6, 6},
+        {"height", 8, 65535},
+        {"planes", 10, 5},
+        {"row start", 512, 0xffff},
+        {"row length", 512 + 36, 0xffff},
     };
     for (const auto& d : damage) {
-        EXPECT_FALSE(load(BigEndianBytes().addBytes(image.runLength()).put<std::uint16_t>(d.offset, d.value).str())) << d.what;
+        EXPECT_FALSE(load(BigEndianBytes()
+                              .addBytes(image.runLength())
+                              .put<std::uint16_t>(d.offset, d.value)
+                              .str()))
+            << d.what;
     }
     EXPECT_EQ(texture->getImage(nullptr), nullptr);
     EXPECT_EQ(texture->getName(), dir.path() + "/image.x");

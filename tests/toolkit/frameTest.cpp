@@ -1,11 +1,10 @@
-#include "kx/frame.h"
-
 #include <unistd.h>
 
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "kx/frame.h"
 #include "kx/transforms.h"
 #include "support/notices.h"
 #include "support/scene.h"
@@ -92,7 +91,8 @@ TEST(ProcessesDeathTest, ObjectsMadeBeforeOrAfterTheForkAreSeenOnBothSides) {
             const auto* reports = static_cast<kxGroup*>(viewer.pipe()->getUserData());
             ASSERT_EQ(reports->getNumChildren(), 4);
             for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(reports->getChild(i)->getName(), names[i / 2] + std::to_string(1 + i / 2));
+                EXPECT_EQ(reports->getChild(i)->getName(),
+                          names[i / 2] + std::to_string(1 + i / 2));
                 processes.insert(*static_cast<pid_t*>(reports->getChild(i)->getUserData()));
             }
         }

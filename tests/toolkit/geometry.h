@@ -18,7 +18,8 @@ inline kxGeoSet* triangleSet() {
     auto* geoSet = new kxGeoSet;
     geoSet->setPrimType(KxPrimTriangles);
     geoSet->setNumPrims(1);
-    geoSet->setAttr(KxAttrCoords, KxBindPerVertex, arrayOf<kxVec3>({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), nullptr);
+    geoSet->setAttr(KxAttrCoords, KxBindPerVertex,
+                    arrayOf<kxVec3>({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), nullptr);
     geoSet->setAttr(KxAttrNormals, KxBindPerVertex, arrayOf({normal, normal, normal}), nullptr);
     return geoSet;
 }

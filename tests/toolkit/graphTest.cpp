@@ -1,9 +1,8 @@
-#include "kx/graph.h"
-
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "kx/graph.h"
 #include "kx/lightSource.h"
 #include "kx/selectors.h"
 #include "kx/texEnv.h"
@@ -20,7 +19,9 @@ const kxMatrix rigid = kxMatrix::rotation(30, 1, 2, 3) * kxMatrix::translation(4
 const kxMatrix uneven = kxMatrix::scale(1, 2, 5) * rigid;
 const kxMatrix mirror = kxMatrix::scale(-1, 1, 1);
 
-kxNode* under(const kxMatrix& matrix, kxNode* child) { return with(kxNewSCS(matrix), {child}); }
+kxNode* under(const kxMatrix& matrix, kxNode* child) {
+    return with(kxNewSCS(matrix), {child});
+}
 
 template <class Change>
 kxGeode* geodeWhose(Change change) {
@@ -45,22 +46,33 @@ TEST(Flatten, TheWorldStaysAsItWasAndOnlyWhatIsSafeIsBaked) {
         std::function<kxNode*()> make;
         int transformsLeft;
     } cases[] = {
-        {"nested", [] { return under(uneven, with(kxNewSwitch(), {geodeOf(), under(uneven, geodeOf())})); }, 0},
+        {"nested",
+         [] {
+             return under(uneven, with(kxNewSwitch(), {geodeOf(), under(uneven, geodeOf())}));
+         },
+         0},
         {"mirrored", [] { return under(mirror, under(uneven, geodeOf())); }, 1},
         {"singular", [] { return under(kxMatrix::scale(1, 1, 0), geodeOf()); }, 1},
         {"dynamic", [] { return under(rigid, with(kxNewDCS(), {under(uneven, geodeOf())})); }, 1},
         {"billboard", [] { return under(rigid, geodeOf(triangleSet(), kxNewBboard())); }, 1},
         {"light", [] { return under(rigid, kxNewLSource()); }, 1},
         {"scaled level of detail", [] { return under(uneven, with(kxNewLOD(), {geodeOf()})); }, 1},
-        {"shared node", [] {
+        {"shared node",
+         [] {
              kxNode* leaf = geodeOf();
-             return with(kxNewGroup(), {under(rigid, leaf), under(uneven, leaf), under(rigid, geodeOf())});
-         }, 2},
-        {"cloned", [] {
+             return with(kxNewGroup(),
+                         {under(rigid, leaf), under(uneven, leaf), under(rigid, geodeOf())});
+         },
+         2},
+        {"cloned",
+         [] {
              kxNode* leaf = geodeOf();
-             return with(kxNewGroup(), {under(rigid, leaf), under(uneven, kxClone(leaf, KxGraphDefault))});
-         }, 2},
-        {"shared array", [] {
+             return with(kxNewGroup(),
+                         {under(rigid, leaf), under(uneven, kxClone(leaf, KxGraphDefault))});
+         },
+         2},
+        {"shared array",
+         [] {
              kxGeode* first = geodeOf();
              void* coords = first->getGSet(0)->getAttrMemory(KxAttrCoords)->getData();
              kxGeode* second = geodeWhose([&](kxGeoSet& geoSet) {
@@ -69,17 +81,22 @@ TEST(Flatten, TheWorldStaysAsItWasAndOnlyWhatIsSafeIsBaked) {
                  kxDelete(own);
              });
              return with(kxNewGroup(), {first, under(rigid, second)});
-         }, 1},
-        {"generated coordinates", [] {
+         },
+         1},
+        {"generated coordinates",
+         [] {
              auto* state = new kxGeoState;
              state->setAttr(KxStateAttrTexGen, new kxTexGen);
              return under(rigid, geodeWhose([&](kxGeoSet& geoSet) { geoSet.setGState(state); }));
-         }, 1},
-        {"callback", [] {
+         },
+         1},
+        {"callback",
+         [] {
              kxNode* leaf = geodeOf();
              leaf->setTravFuncs(KxTraversalDraw, nullptr, [](kxTraverser*, void*) { return 0; });
              return under(rigid, leaf);
-         }, 1},
+         },
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +105,9 @@ TEST(Flatten, TheWorldStaysAsItWasAndOnlyWhatIsSafeIsBaked) {
         kxFlatten(scene.root(), KxGraphDefault);
         EXPECT_TRUE(sameTriangles(scene.triangles(), before));
         const auto transforms = scene.all<kxSCS>();
-        EXPECT_EQ(std::count_if(transforms.begin(), transforms.end(), [](kxSCS* t) { return t->getMat() != kxMatrix{}; }), c.transformsLeft);
+        EXPECT_EQ(std::count_if(transforms.begin(), transforms.end(),
+                                [](kxSCS* t) { return t->getMat() != kxMatrix{}; }),
+                  c.transformsLeft);
     }
 }
 
@@ -123,7 +142,8 @@ TEST(Clone, NodesAreCopiedAndWhatTheyHoldIsShared) {
 TEST(Graph, PassesTakeTimeInProportionToTheNodesNotThePaths) {
     kxNode* leaf = geodeOf();
     kxNode* top = leaf;
-    for (int i = 0; i < 60; ++i) top = with(kxNewGroup(), {top, under(kxMatrix::translation(1, 0, 0), top)});
+    for (int i = 0; i < 60; ++i)
+        top = with(kxNewGroup(), {top, under(kxMatrix::translation(1, 0, 0), top)});
     const Scene scene(top);
 
     kxFlatten(top, KxGraphDefault);
@@ -137,7 +157,9 @@ TEST(Graph, PassesTakeTimeInProportionToTheNodesNotThePaths) {
 }
 
 TEST(Graph, TheLowestCommonAncestorCoversEveryMatch) {
-    const auto isGeode = [](kxNode* node, void*) -> int { return kx::cast<kxGeode>(node) != nullptr; };
+    const auto isGeode = [](kxNode* node, void*) -> int {
+        return kx::cast<kxGeode>(node) != nullptr;
+    };
     kxGroup* both = with(kxNewGroup(), {geodeOf(), under(rigid, geodeOf())});
     kxGroup* empty = kxNewGroup();
     const Scene scene(with(kxNewGroup(), {empty, under(rigid, both)}));

@@ -37,7 +37,8 @@ TEST(Memory, ASceneWithSharedPartsIsFreedExactlyOnce) {
     shared->setGState(state);
     other->setGState(state);
     kxGeode* twice = geodeOf(shared, geodeOf(other));
-    kxGroup* root = with(kxNewGroup(), {twice, twice, with(kxNewGroup(), {twice, geodeOf(shared)})});
+    kxGroup* root =
+        with(kxNewGroup(), {twice, twice, with(kxNewGroup(), {twice, geodeOf(shared)})});
     root->setUserData(getNamedUserDataSlot("test"), data);
     root->setUserData(&foreign);
 
@@ -77,7 +78,8 @@ TEST(Memory, ABlockKnowsItsSizeAndKeepsItsBytesWhenResized) {
 }
 
 TEST(Memory, AForeignPointerIsRecognisedWithoutReadingNearIt) {
-    auto* unreadable = static_cast<char*>(mmap(nullptr, 8192, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* unreadable =
+        static_cast<char*>(mmap(nullptr, 8192, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     const kx::Owned<char[]> block(static_cast<char*>(kxCalloc(1, 100, kxHeap)));
     const kx::Ref<kxList> list = new kxList;
     char* object = reinterpret_cast<char*>(list.get());

@@ -14,7 +14,8 @@ namespace {
 int initialisations = 0;
 
 kxGeoSet* geoSetOf(int primType, int numPrims, std::initializer_list<kxVec3> points) {
-    auto* coords = static_cast<kxVec3*>(kxMalloc(points.size() * sizeof(kxVec3), kxGetSharedArena()));
+    auto* coords =
+        static_cast<kxVec3*>(kxMalloc(points.size() * sizeof(kxVec3), kxGetSharedArena()));
     std::copy(points.begin(), points.end(), coords);
     auto* geoSet = new kxGeoSet;
     geoSet->setPrimType(primType);
@@ -33,7 +34,9 @@ int followEye(kxTraverser* traverser, void*) {
 
 }  // namespace
 
-KX_API void kxdInitConverter_probe() { ++initialisations; }
+KX_API void kxdInitConverter_probe() {
+    ++initialisations;
+}
 
 KX_API kxNode* kxdLoadFile_probe(const char* name) {
     char path[256];
