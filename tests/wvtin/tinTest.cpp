@@ -3,29 +3,11 @@
 #include <cstdlib>
 
 #include "network.h"
+#include "support/countingMemoryMgr.h"
 #include "wvessential/wvexception.h"
 #include "wvtin/tinnode.h"
 
 namespace {
-
-/// Counts its blocks, and gives none once `budget` is spent.
-struct Heap : WVMEMMGR_MemoryMgr {
-    explicit Heap(int budget = 1 << 30) : WVMEMMGR_MemoryMgr(), budget(budget) {
-        allocate = [](WVMEMMGR_MemoryMgr* manager, std::size_t size) -> void* {
-            auto* self = static_cast<Heap*>(manager);
-            if (self->budget-- <= 0) return nullptr;
-            ++self->blocks;
-            return std::malloc(size);
-        };
-        free = [](WVMEMMGR_MemoryMgr* manager, void* block) {
-            --static_cast<Heap*>(manager)->blocks;
-            std::free(block);
-        };
-    }
-
-    int budget;
-    int blocks = 0;
-};
 
 TEST(Tin, VerticesMergeByXAndYAndOnlyEdgesWidenTheBox) {
     const Network tin(TIN_NewTin(nullptr, nullptr, nullptr, 0.01));
@@ -91,7 +73,7 @@ TEST(Tin, ACopyIsIndependentButForTheTablesThatItShares) {
 }
 
 TEST(Tin, EveryBlockGoesBackToTheManagerEvenWhenARaiseEndsTheWork) {
-    Heap heap;
+    support::CountingMemoryMgr heap;
     TIN_Tin* first = TIN_NewTin(&heap, nullptr, nullptr, 0.0);
     TIN_BeCopyOfTin(first, roughGrid(4, 1));
     TIN_TinArray* levels = TIN_TinArrayNew(&heap);
@@ -114,14 +96,15 @@ TEST(Tin, EveryBlockGoesBackToTheManagerEvenWhenARaiseEndsTheWork) {
     EXPECT_TRUE(isSound(first));
 
     TIN_FreeTinArray(levels);
-    EXPECT_EQ(heap.blocks, 0);
+    EXPECT_EQ(heap.liveBlocks, 0);
 }
 
 TEST(Tin, NoneIsMadeWhenAnyOfItsRecordsCannotBe) {
     for (int budget = 0; budget < 6; ++budget) {
-        Heap heap(budget);
+        support::CountingMemoryMgr heap;
+        heap.allowance = budget;
         EXPECT_EQ(TIN_NewTin(&heap, nullptr, nullptr, 0.0), nullptr);
-        EXPECT_EQ(heap.blocks, 0);
+        EXPECT_EQ(heap.liveBlocks, 0);
     }
 }
 
