@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/saturate.h"
+#include "memory/classType.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ void makeKnown(kxuClipCenterNode& node, kxPipe* pipe) {
 
 }  // namespace
 
-kxType* kxuClipCenterNode::getClassType() {
-    static kxType type(kxGroup::getClassType(), "kxuClipCenterNode");
-    return &type;
-}
+KX_DEFINE_CLASS_TYPE(kxuClipCenterNode, kxGroup)
 
 void kxuClipCenterNode::init() {
     kxuTexGenClipCenterNode::getClassType();
@@ -70,10 +68,7 @@ int kxuClipCenterNode::centerOnEye(kxTraverser* traverser, void*) {
     return 0;
 }
 
-kxType* kxuTexGenClipCenterNode::getClassType() {
-    static kxType type(kxuClipCenterNode::getClassType(), "kxuTexGenClipCenterNode");
-    return &type;
-}
+KX_DEFINE_CLASS_TYPE(kxuTexGenClipCenterNode, kxuClipCenterNode)
 
 kxuTexGenClipCenterNode::kxuTexGenClipCenterNode() {
     setType(getClassType());

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "memory/classType.h"
+
 namespace {
 
 template <class T>
@@ -19,10 +21,7 @@ kxMPClipTexture* inCurrentPipe(const kxClipTexture* texture) {
 
 }  // namespace
 
-kxType* kxClipTexture::getClassType() {
-    static kxType type(kxTexture::getClassType(), "kxClipTexture");
-    return &type;
-}
+KX_DEFINE_CLASS_TYPE(kxClipTexture, kxTexture)
 
 int kxClipTexture::compare(const kxMemory* other) const {
     if (const int order = kxTexture::compare(other)) return order;
@@ -72,10 +71,7 @@ void kxClipTexture::applyMaxLOD(float level) {
     if (auto* mp = inCurrentPipe(this)) mp->applied.maxLOD = level;
 }
 
-kxType* kxMPClipTexture::getClassType() {
-    static kxType type(kxObject::getClassType(), "kxMPClipTexture");
-    return &type;
-}
+KX_DEFINE_CLASS_TYPE(kxMPClipTexture, kxObject)
 
 kxMPClipTexture::kxMPClipTexture(kxMPClipTexture* master)
     : kxObject(getClassType()), master_(master) {}

@@ -1,12 +1,10 @@
-#include <array>
 #include <bit>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "kx/clipTexture.h"
-#include "kx/file.h"
+#include "files/wholeFile.h"
 #include "kx/notify.h"
 
 namespace {
@@ -41,9 +39,9 @@ std::nullopt_t refuse(const char* path, const std::string& reason) {
 }
 
 std::optional<Sizes> readSizes(const char* path) {
-    std::array<char, FILENAME_MAX> found;
-    if (!kxFindFile(path, found, KxFileReadable)) return refuse(path, "not found");
-    std::ifstream file(found.data());
+    const auto text = kx::readWholeFile(path);
+    if (!text) return refuse(path, "cannot be read");
+    std::istringstream file(*text);
     Sizes sizes;
     std::string line;
     for (std::size_t number = 1; std::getline(file, line); ++number) {
