@@ -25,6 +25,16 @@ constexpr std::uint64_t mixHash(std::uint64_t hash, std::uint64_t word) {
     return hash ^ (hash >> 32);
 }
 
+/// `T` must have no padding.
+template <class T>
+std::uint64_t hashBytes(const T& value) {
+    std::array<std::uint64_t, (sizeof value + 7) / 8> words{};
+    std::memcpy(words.data(), &value, sizeof value);
+    std::uint64_t hash = 1;
+    for (const std::uint64_t word : words) hash = mixHash(hash, word);
+    return hash;
+}
+
 /// Whether a stored value will do for the one wanted. Nothing is near a value that is not a number.
 inline bool isNear(float stored, float wanted, float tolerance) {
     return std::abs(stored - wanted) <= tolerance;
@@ -57,7 +67,7 @@ public:
     /// For a value that is compared by `isNear`. Adds the cell of a coarse grid that it lies in,
     /// or, if tolerant, either of the cells that its tolerance reaches.
     void addNear(float value, float tolerance) {
-        if (!std::isfinite(value)) return agreeWithNone();
+        if (std::isnan(value)) return agreeWithNone();
         const double grain = 16.0 * tolerance;
         const double reach = reach_ == Reach::tolerant ? 1.01 * tolerance : 0;  // isNear rounds
         const auto cell = [&](double x) {
@@ -155,13 +165,7 @@ private:
     };
 
     struct ByBytes {
-        std::size_t operator()(const Request& request) const {
-            std::array<std::uint64_t, (sizeof request + 7) / 8> words{};
-            std::memcpy(words.data(), &request, sizeof request);
-            std::uint64_t hash = 1;
-            for (const std::uint64_t word : words) hash = mixHash(hash, word);
-            return hash;
-        }
+        std::size_t operator()(const Request& request) const { return hashBytes(request); }
         bool operator()(const Request& a, const Request& b) const {
             return std::memcmp(&a, &b, sizeof a) == 0;
         }

@@ -86,7 +86,7 @@ struct PolyState {
     int normalCount = 0;
     int texCoordCount = 0;
 
-    std::string_view name;  ///< in the record
+    std::array<char, 9> name{};  ///< the ID of the record, and a NUL
     int irMaterialCode = -1;
     float alpha = 1;  ///< of a light point, its intensity
     int billboardTemplate = 0;
@@ -102,6 +102,7 @@ struct PolyState {
     std::uint32_t flags = 0;
     flt::LightPointValues light;
 
+    void setName(std::string_view id) { name[id.copy(name.data(), name.size() - 1)] = '\0'; }
     bool has(std::uint32_t flag) const { return (flags & flag) != 0; }
     void set(std::uint32_t flag, bool on) { flags = on ? flags | flag : flags & ~flag; }
 };

@@ -40,7 +40,6 @@ struct FltAttrKey {
 struct SharedObj {
     void* object;  ///< holds one reference
     FltAttrKey key;
-    int index;  ///< in the list that holds this record
 };
 
 /// Called right after a shared object is made, with its key and a mask of 0, and right after a

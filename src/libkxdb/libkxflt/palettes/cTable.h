@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/export.h"
+#include "kx/vector.h"
 
 /// Makes `record` the colour palette of the current file, unless that file uses the palette of one
 /// that refers to it. The record is used in place. Returns 1.
@@ -19,8 +20,7 @@ KX_API void wvRgb2MonoDestructive(float rgb[3]);
 
 namespace flt {
 
-/// Red is in the lowest byte, then come green, blue and alpha.
-void packed2rgb(std::uint32_t packed, float out[3]);
-void packed2rgba(std::uint32_t packed, float out[4]);
+/// What `wvConvColor` gives, as a vector.
+kxVec4 colorOf(bool isPacked, std::uint32_t value, float alpha);
 
 }  // namespace flt

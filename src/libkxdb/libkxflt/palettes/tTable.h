@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "base/export.h"
 
@@ -11,18 +12,23 @@ struct WvFile;
 
 namespace flt {
 
+/// The room for the path of a texture, with its NUL.
+constexpr std::size_t texturePathSize = 256;
+
 /// How much of a texture's attribute file is kept.
 constexpr std::size_t textureAttributesSize = 1592;
 
 }  // namespace flt
 
+/// The text that is cached as the path of a texture that cannot be had.
+KX_API const char WV_TEXTURE_NOTFOUND[];
+
 struct WvTexCacheEntry {
     char* path;        ///< where the image is, `WV_TEXTURE_NOTFOUND`, or null
     char* attributes;  ///< `flt::textureAttributesSize` bytes, or null
-};
 
-/// The text that is cached as the path of a texture that cannot be had.
-KX_API const char WV_TEXTURE_NOTFOUND[];
+    bool isNotFound() const { return path && std::strcmp(path, WV_TEXTURE_NOTFOUND) == 0; }
+};
 
 /// The file name of a pattern index, valid until the next call; null with a notice if it has none.
 KX_API const char* fltGetTexRefFile(WvFile* file, int index);

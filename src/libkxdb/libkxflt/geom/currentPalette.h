@@ -1,0 +1,37 @@
+// The palette that loads use, as the geometry module works with it.
+#pragma once
+
+#include "libkxflt/geom/gstateSearch.h"
+#include "libkxflt/geom/lpStates.h"
+#include "libkxflt/geom/materials.h"
+#include "libkxflt/geom/sharedList.h"
+#include "libkxflt/geom/texEnvs.h"
+#include "libkxflt/geom/texGens.h"
+
+namespace flt {
+
+/// `fltApplySharedPalette` sets all of it anew, and so forgets what earlier searches found.
+struct CurrentPalette {
+    SharedPalette* SharedStatePalette = nullptr;
+    kxList* GeoStateList = nullptr;  ///< of render map 0
+    kxList* FeatureList = nullptr;
+    FitIndex featurePositions;
+    SharedList<LPStateValues> SharedLptList;
+    SharedList<MaterialValues> SharedMtlList;
+    SharedList<MaterialKey> materialsByKey;  ///< the same list
+    SharedList<TexEnvValues> SharedTevList;
+    SharedRecords SharedTexList;
+    SharedList<TexGenValues> SharedTgnList;
+    SharedObjPostCtorFunc SharedObjPostCtor = nullptr;
+    GStateSearch gstateSearch;
+};
+
+extern CurrentPalette current;
+
+/// Where shared objects and graphics states are made. Each load takes it anew.
+extern void* Arena;
+
+/// For when the objects of the current palette may have changed behind the module's back.
+void forgetSearches();
+
+}  // namespace flt

@@ -1,0 +1,136 @@
+#include "libkxflt/geom/geom.h"
+
+#include "kx/notify.h"
+#include "libkxflt/common/opcodeNames.h"
+#include "libkxflt/common/settings.h"
+#include "libkxflt/common/wvFile.h"
+#include "libkxflt/geom/binding.h"
+#include "libkxflt/geom/currentPalette.h"
+#include "libkxflt/geom/drapedAdapters.h"
+#include "libkxflt/geom/faceRecords.h"
+#include "libkxflt/geom/geoBuilders.h"
+#include "libkxflt/geom/statistics.h"
+#include "libkxflt/geom/vertices.h"
+
+namespace flt {
+namespace {
+
+/// In a push-attribute record: the vertex of the face that the block is about.
+constexpr Field<std::int32_t> attributedVertex{4};
+
+constexpr int firstCapacity = 16;
+
+/// The one record, made for the first face of a load, that every face is gathered in.
+kxdBldrGeom* faceGeometry = nullptr;
+
+kxdBldrGeom& emptyFaceGeometry() {
+    if (!faceGeometry) faceGeometry = kxdNewGeom(firstCapacity);
+    faceGeometry->numVerts = 0;
+    faceGeometry->flags = 0;
+    return *faceGeometry;
+}
+
+/// Records that may stand among those of a face and that the look-ahead has dealt with.
+bool isAncillary(int opcode) {
+    return opcode == op::comment || opcode == op::longId || opcode == op::matrix ||
+           opcode == op::replicate || opcode == op::generalMatrix || opcode == op::lightPointData ||
+           (opcode >= op::doubleRotateAboutEdge && opcode <= op::doublePut);
+}
+
+void takeVertexAdapter(char* pushAttribute, const char* blockEnd, const kxdBldrGeom& geom) {
+    const char* adapter = wvFindAhead(pushAttribute, blockEnd, op::adapter);
+    if (!adapter) return;
+    const int vertex = Record(pushAttribute).get(attributedVertex);
+    noteVertexAdapter(adapter,
+                      vertex >= 0 && vertex < geom.numVerts ? &geom.coords[vertex] : nullptr);
+}
+
+/// What the records behind a face have brought besides its vertices, and where they ended.
+struct FaceBody {
+    char* end;
+    int openPushes = 0;
+    const char* vector = nullptr;
+};
+
+FaceBody readFaceBody(const WvFile& file, char* face, PolyState& poly, kxdBldrGeom& geom) {
+    FaceVertices vertices(poly, geom);
+    FaceBody body{nextRecord(face)};
+    while (body.end < file.end) {
+        const Record record(body.end);
+        char* next = nextRecord(body.end);
+        switch (const int opcode = record.opcode()) {
+            case op::face:
+            case op::lightPoint:
+            case op::pushSubface:
+            case op::popSubface: return body;
+            case op::push: ++body.openPushes; break;
+            case op::pop:
+                if (body.openPushes == 0) return body;
+                --body.openPushes;
+                break;
+            case op::vertexList:
+            case op::morphVertexList: vertices.addList(record); break;
+            case op::vertexAbsolute: vertices.GetVertAbs(record); break;
+            case op::vertexShaded: vertices.GetVertShad(record); break;
+            case op::vertexNormal: vertices.GetVertNorm(record); break;
+            case op::vector: body.vector = body.end; break;
+            case op::pushExtension: next = skipBlock(body.end); break;
+            case op::pushAttribute:
+                next = skipBlock(body.end);
+                if (body.openPushes > 0) takeVertexAdapter(body.end, next, geom);
+                break;
+            default:
+                if (isAncillary(opcode)) break;
+                kxNotify(KxNotifyDebug, KxNotifyPrint,
+                         "  fltAddGeometry(%s) unexpected record %d \"%s\" found.",
+                         poly.name.data(), opcode, opcodeName(opcode));
+                return body;
+        }
+        body.end = next;
+    }
+    return body;
+}
+
+}  // namespace
+
+void geomInit() {
+    Arena = kxGetSharedArena();
+    resetGeometryStatistics();
+    if (!fltGetCurSharedPalette()) {
+        fltApplySharedPalette(fltNewSharedPalette(settings.doGStateTables, nullptr, Arena));
+    }
+    forgetSearches();  // between loads the application may change what the palette holds
+}
+
+void geomExit() {
+    if (RootWvFile && RootWvFile->rootGroup) reportGeometryStatistics();
+    DeleteGeoBldrsFromList();
+    dropAdapters();
+    forgetSearches();
+    if (faceGeometry) kxdDelGeom(std::exchange(faceGeometry, nullptr));
+}
+
+}  // namespace flt
+
+using namespace flt;
+
+char* fltAddGeometry(WvFile* file, char* record, LookAheadInfo* info, int skip) {
+    const Record face(record);
+    PolyState poly = face.opcode() == op::lightPoint ? InitPolyStateForLtPoint(face, *info)
+                                                     : InitPolyStateForPolygon(face, *info);
+    if (info->adapter) noteFaceAdapter(info->adapter);
+
+    kxdBldrGeom& geom = emptyFaceGeometry();
+    const FaceBody body = readFaceBody(*file, record, poly, geom);
+    info->openPushes = body.openPushes;
+    if (skip || poly.has(polyFlag::hidden)) return body.end;
+
+    if (poly.has(polyFlag::lightPoint)) PreBindPolyLPointNormals(poly, geom, body.vector);
+    BindPolygon(poly, geom);
+    PackageGeometryForLater(poly, geom, *info);
+    return body.end;
+}
+
+kxNode* fltMakeGeometry(WvFile* file) {
+    return MakeGeode(*file, current.GeoStateList);
+}

@@ -1,0 +1,95 @@
+// One family of shared objects in the current palette: each is found before it is made.
+#pragma once
+
+#include <optional>
+
+#include "kx/list.h"
+#include "libkxflt/common/firstFit.h"
+#include "libkxflt/geom/sharedPalette.h"
+
+namespace flt {
+
+/// A view of a list of `SharedObj` records, which may be null, and what has been learnt about it.
+class SharedRecords {
+public:
+    SharedRecords(kxList* list = nullptr) : list_(list) {}
+
+    int size() const { return list_ ? kxGetNum(list_) : 0; }
+
+    /// Null outside the list.
+    SharedObj* at(int index) const {
+        return list_ ? static_cast<SharedObj*>(kxGet(list_, index)) : nullptr;
+    }
+
+    template <class T>
+    T* objectAt(int index) const {
+        const SharedObj* shared = at(index);
+        return shared ? static_cast<T*>(shared->object) : nullptr;
+    }
+
+    /// Adds a record for `object`, whose reference it takes over, and returns its index.
+    int append(void* object, const FltAttrKey& key);
+
+    FitIndex positions;
+
+private:
+    kxList* list_;
+};
+
+/// Finds records by `Values`, a type without padding that has:
+///
+///     static std::optional<Values> of(const SharedObj&);  // none for a record of another kind
+///     bool fits(const Values& wanted) const;
+///     void sign(Signature&) const;                        // with nothing that `fits` ignores
+template <class Values>
+class SharedList : public SharedRecords {
+public:
+    using SharedRecords::SharedRecords;
+
+    /// The index of the first record that fits, or `noFit`.
+    int find(const Values& wanted) {
+        return known_.find(wanted, size(), [&](int from) { return search(wanted, from); });
+    }
+
+private:
+    int search(const Values& wanted, int from) {
+        Signature signature(Signature::Reach::tolerant);
+        wanted.sign(signature);
+        const auto sign = [&](int index, Signature& ofRecord) {
+            const std::optional<Values> stored = Values::of(*at(index));
+            stored ? stored->sign(ofRecord) : ofRecord.agreeWithNone();
+        };
+        const auto fits = [&](int index) {
+            const std::optional<Values> stored = Values::of(*at(index));
+            return stored && stored->fits(wanted);
+        };
+        return positions.find(signature, from, size(), sign, fits);
+    }
+
+    FirstFits<Values> known_;
+};
+
+/// Colours are taken as equal when they differ by this much.
+constexpr float colorTolerance = 2.0f / 255;
+
+/// For values that are meant to be the same.
+constexpr float roundingTolerance = 1e-7f;
+
+/// Of a vector or an array of floats.
+template <class Numbers>
+constexpr int floatsIn = sizeof(Numbers) / sizeof(float);
+
+template <class Numbers>
+bool areNear(const Numbers& stored, const Numbers& wanted, float tolerance) {
+    for (int i = 0; i < floatsIn<Numbers>; ++i) {
+        if (!isNear(stored[i], wanted[i], tolerance)) return false;
+    }
+    return true;
+}
+
+template <class Numbers>
+void signNear(Signature& signature, const Numbers& numbers, float tolerance) {
+    for (int i = 0; i < floatsIn<Numbers>; ++i) signature.addNear(numbers[i], tolerance);
+}
+
+}  // namespace flt
