@@ -25,6 +25,12 @@ public:
         return !exceeded_;
     }
 
+    /// The same for the size of the finished tree, which is held against the whole limit.
+    [[nodiscard]] bool admits(std::uint64_t size) {
+        if (size > limit_) exceeded_ = true;
+        return !exceeded_;
+    }
+
     bool exceeded() const { return exceeded_; }
 
 private:

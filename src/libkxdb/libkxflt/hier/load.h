@@ -1,0 +1,10 @@
+#pragma once
+
+class kxNode;
+
+namespace flt {
+
+/// One whole load: reads a file and those that it refers to, and returns the tidied scene or null.
+kxNode* loadDatabase(const char* path);
+
+}  // namespace flt
