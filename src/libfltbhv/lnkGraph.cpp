@@ -116,8 +116,12 @@ void bringToLife(LnkGraph& graph, kxNode* root, int revision) {
     });
 }
 
-void removeEverything(LnkGraph& graph) {
+void LnkMarkNodesDeleted(LnkGraph& graph) {
     forEachNode(graph, [](LnkNode& node) { LNK_markdelete(&node); });
+}
+
+void removeEverything(LnkGraph& graph) {
+    LnkMarkNodesDeleted(graph);
     LnkCleanup(graph);
 }
 
