@@ -32,7 +32,20 @@ BigEndianBytes inlineVertex(const FltVertex& vertex) {
     return bytes;
 }
 
+void putMaterial(BigEndianBytes& bytes, std::size_t at, const FltMaterial& material) {
+    using Rgb = std::array<float, 3>;
+    bytes.put<Rgb>(at, material.ambient).put<Rgb>(at + 12, material.diffuse);
+    bytes.put<Rgb>(at + 24, material.specular).put<Rgb>(at + 36, material.emissive);
+    bytes.put<float>(at + 48, material.shininess).put<float>(at + 52, material.alpha);
+}
+
 }  // namespace
+
+BigEndianBytes FltTextureAttributes::bytes() const {
+    BigEndianBytes file(1592);
+    file.put<int32_t>(28, minFilter).put<int32_t>(32, magFilter).put<int32_t>(60, environment);
+    return file.put<std::array<int32_t, 3>>(36, {repetition, repetition, repetition});
+}
 
 FltFile::FltFile(int revision) : revision_(revision), header_(record(1, 300)) {
     header_.putText(4, "db").put<int32_t>(12, revision).put<int16_t>(60, 1).put<int16_t>(126, 1);
@@ -61,6 +74,49 @@ FltFile& FltFile::unitMultiplier(int multiplier) {
 FltFile& FltFile::palette(const BigEndianBytes& bytes) {
     palettes_.addBytes(bytes.str());
     return *this;
+}
+
+FltFile& FltFile::colors(const std::vector<std::array<int, 3>>& entries) {
+    BigEndianBytes bytes = record(32, revision_ < 1420 ? 532 : revision_ < 1510 ? 2180 : 4228);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto [red, green, blue] = entries[i];
+        if (revision_ < 1420) {
+            bytes.put<std::array<int16_t, 3>>(4 + 6 * i,
+                                              {int16_t(red), int16_t(green), int16_t(blue)});
+        } else {
+            bytes.put<uint32_t>(132 + 4 * i, 0xff000000 | blue << 16 | green << 8 | red);
+        }
+    }
+    return palette(bytes);
+}
+
+FltFile& FltFile::materials(const std::vector<FltMaterial>& entries) {
+    if (revision_ >= 1510) {
+        for (std::size_t i = 0; i < entries.size(); ++i) material(static_cast<int>(i), entries[i]);
+        return *this;
+    }
+    BigEndianBytes table = record(66, 4 + 64 * 184);
+    for (std::size_t i = 0; i < entries.size(); ++i) putMaterial(table, 4 + 184 * i, entries[i]);
+    return palette(table);
+}
+
+FltFile& FltFile::material(int index, const FltMaterial& material) {
+    BigEndianBytes bytes = record(113, 84).put<int32_t>(4, index);
+    putMaterial(bytes, 24, material);
+    return palette(bytes);
+}
+
+FltFile& FltFile::texture(int index, std::string_view path) {
+    const std::size_t room = revision_ < 1420 ? 80 : 200;
+    return palette(
+        record(64, room + 16).putText(4, path.substr(0, room)).put<int32_t>(4 + room, index));
+}
+
+FltFile& FltFile::textureMapping(int index, int type, const FltMatrix& matrix, bool warped) {
+    BigEndianBytes bytes = record(112, 168).put<int32_t>(8, index);
+    bytes.put<int32_t>(32, type).put<int32_t>(36, warped);
+    for (std::size_t i = 0; i < matrix.size(); ++i) bytes.put<double>(40 + 8 * i, matrix[i]);
+    return palette(bytes);
 }
 
 FltFile& FltFile::raw(const BigEndianBytes& bytes) {
@@ -148,6 +204,15 @@ FltFile& FltFile::replicate(int count) {
     return ancillary(record(60, 8).put<int16_t>(4, static_cast<int16_t>(count)));
 }
 
+FltFile& FltFile::vector(std::array<float, 3> direction) {
+    return ancillary(record(50, 16).put<std::array<float, 3>>(4, direction));
+}
+
+FltFile& FltFile::adapter(float zOffset, int vertex) {
+    ancillary(record(122, 8).put<int32_t>(4, vertex));
+    return ancillary(record(125, 80).put<float>(40, zOffset).put<int32_t>(76, 1)).marker(123);
+}
+
 FltFile& FltFile::inlineVertices(bool on) {
     inlineVertices_ = on;
     return *this;
@@ -161,18 +226,40 @@ FltFile& FltFile::faceRecord(const FltFace& face) {
     bead(5, revision_ < 1420 ? 44 : revision_ < 1510 ? 64 : 80, face.name);
     put<uint8_t>(18, static_cast<uint8_t>(face.drawType));
     put<uint16_t>(20, static_cast<uint16_t>(face.colorIndex.value_or(0xffff)));
-    put<uint16_t>(22, 0xffff).put<int16_t>(26, -1);
+    put<uint16_t>(22, static_cast<uint16_t>(face.alternateColorIndex.value_or(0xffff)));
+    put<uint8_t>(25, static_cast<uint8_t>(face.billboard));
+    put<int16_t>(26, static_cast<int16_t>(face.detail));
     put<int16_t>(28, static_cast<int16_t>(face.texture));
     put<int16_t>(30, static_cast<int16_t>(face.material));
+    put<int16_t>(32, static_cast<int16_t>(face.surfaceCode));
+    put<int16_t>(34, static_cast<int16_t>(face.featureId));
+    put<int32_t>(36, face.irMaterial).put<uint16_t>(40, static_cast<uint16_t>(face.transparency));
     if (revision_ < 1420) return *this;
 
-    const uint32_t noColor = 0x40000000, noAlternateColor = 0x20000000, hidden = 0x04000000;
-    put<uint32_t>(44,
-                  noAlternateColor | (face.colorIndex ? 0 : noColor) | (face.hidden ? hidden : 0));
+    const uint32_t noColor = 0x40000000, noAlternateColor = 0x20000000;
+    const uint32_t packed = 0x10000000, hidden = 0x04000000;
+    put<uint32_t>(44, (face.colorIndex ? 0 : noColor) |
+                          (face.alternateColorIndex ? 0 : noAlternateColor) |
+                          (face.packed ? packed : 0) | (face.hidden ? hidden : 0));
     put<uint8_t>(48, static_cast<uint8_t>(face.lightMode));
+    const std::array colors{face.colorIndex.value_or(0), face.alternateColorIndex.value_or(0)};
+    if (face.packed) put<std::array<uint32_t, 2>>(56, colors);
     if (revision_ < 1510) return *this;
 
-    return put<int16_t>(64, -1).put<uint32_t>(68, face.colorIndex.value_or(0));
+    // From here on the 16-bit fields name a colour, and no longer select it.
+    put<uint32_t>(20, 0).put<int16_t>(64, static_cast<int16_t>(face.texMap));
+    return face.packed ? *this : put<std::array<uint32_t, 2>>(68, colors);
+}
+
+FltFile& FltFile::lightPoint(const std::vector<FltVertex>& lights, const FltLightPoint& point) {
+    return lightPointRecord(point).push().vertices(lights).pop();
+}
+
+FltFile& FltFile::lightPointRecord(const FltLightPoint& point) {
+    bead(111, 156, point.name).put<int16_t>(12, static_cast<int16_t>(point.surfaceCode));
+    put<int16_t>(14, static_cast<int16_t>(point.featureId)).put<uint32_t>(16, point.backColorIndex);
+    put<float>(24, point.intensity).put<float>(28, 1).put<float>(64, point.size);
+    return put<int32_t>(96, point.directionality).put<uint32_t>(140, point.flags);
 }
 
 FltFile& FltFile::vertices(const std::vector<FltVertex>& corners) {
@@ -193,14 +280,16 @@ int32_t FltFile::addToVertexPalette(const FltVertex& vertex) {
     } layouts[2][2] = {{{68, 40, 0, 36}, {71, 48, 32, 44}}, {{69, 56, 0, 48}, {70, 64, 44, 56}}};
     const auto& layout = layouts[vertex.normal.has_value()][vertex.uv.has_value()];
     const uint32_t color = vertex.colorIndex.value_or(0);
-    const uint16_t noColor = 0x2000;
+    const uint16_t noColor = 0x2000, packed = 0x1000;
 
     const std::size_t at = vertices_.size();
     vertices_.put<uint8_t>(at + layout.length - 1, 0);
     vertices_.put<int16_t>(at, layout.opcode).put<uint16_t>(at + 2, layout.length);
-    vertices_.put<uint16_t>(at + 4, static_cast<uint16_t>(color));
-    vertices_.put<uint16_t>(at + 6, vertex.colorIndex ? 0 : noColor);
-    vertices_.put<Point>(at + 8, vertex.position).put<uint32_t>(at + layout.colorIndex, color);
+    if (revision_ < 1510) vertices_.put<uint16_t>(at + 4, static_cast<uint16_t>(color));
+    vertices_.put<uint16_t>(at + 6, vertex.packedColor ? packed : vertex.colorIndex ? 0 : noColor);
+    vertices_.put<uint32_t>(at + layout.colorIndex - 4, vertex.packedColor.value_or(0));
+    if (revision_ >= 1510) vertices_.put<uint32_t>(at + layout.colorIndex, color);
+    vertices_.put<Point>(at + 8, vertex.position);
     if (vertex.normal) vertices_.put<std::array<float, 3>>(at + 32, *vertex.normal);
     if (vertex.uv) vertices_.put<std::array<float, 2>>(at + layout.uv, *vertex.uv);
     return static_cast<int32_t>(vertexPaletteHead + at);

@@ -28,7 +28,13 @@ struct FltVertex {
     std::optional<std::array<float, 3>> normal{};
     std::optional<std::array<float, 2>> uv{};
     std::optional<std::uint32_t> colorIndex{};
+    std::optional<std::uint32_t> packedColor{};  ///< 0xAABBGGRR
 };
+
+/// The index of an entry of the colour palette, at an intensity from 0 to 127.
+constexpr std::uint32_t colorIndex(int entry, int intensity = 127) {
+    return static_cast<std::uint32_t>(entry * 128 + intensity);
+}
 
 /// By default a solid, unlit face without colour, material or texture.
 struct FltFace {
@@ -39,6 +45,54 @@ struct FltFace {
     int material = -1;
     int texture = -1;
     bool hidden = false;
+    std::optional<std::uint32_t> alternateColorIndex{};
+    bool packed = false;   ///< the two colours are 0xAABBGGRR, and not indexes
+    int transparency = 0;  ///< 0 to 65535
+    int billboard = 0;     ///< 2: about an axis, 4: about a point
+    int detail = -1;
+    int texMap = -1;
+    int irMaterial = 0;
+    int featureId = 0;
+    int surfaceCode = 0;
+};
+
+/// The bits of `FltLightPoint::flags`.
+namespace lightFlag {
+constexpr std::uint32_t noBackColor = 0x40000000;
+constexpr std::uint32_t sized = 0x00800000;
+constexpr std::uint32_t flashing = 0x00400000;
+constexpr std::uint32_t rotating = 0x00200000;
+constexpr std::uint32_t aligned = 0x00080000;
+}  // namespace lightFlag
+
+struct FltLightPoint {
+    std::string_view name = "lights";
+    int directionality = 0;  ///< 0: all round, 1: one way, 2: two ways
+    std::uint32_t flags = lightFlag::noBackColor | lightFlag::sized;
+    float intensity = 1;
+    float size = 0.25f;
+    std::uint32_t backColorIndex = 0;
+    int featureId = 0;
+    int surfaceCode = 0;
+};
+
+struct FltMaterial {
+    std::array<float, 3> ambient{0.5f, 0.5f, 0.5f};
+    std::array<float, 3> diffuse{1, 1, 1};
+    std::array<float, 3> specular{};
+    std::array<float, 3> emissive{};
+    float shininess = 0;
+    float alpha = 1;
+};
+
+/// The attribute file of a texture, in its own codes. `put` any other field on the result.
+struct FltTextureAttributes {
+    int minFilter = 1;
+    int magFilter = 1;
+    int repetition = 0;   ///< 1 clamps
+    int environment = 0;  ///< 0 modulates, 1 blends, 2 is a decal
+
+    BigEndianBytes bytes() const;
 };
 
 /// A degree of freedom's current values, and its local frame.
@@ -79,6 +133,15 @@ public:
     /// Adds any record, or any bytes, to the palettes.
     FltFile& palette(const BigEndianBytes& bytes);
 
+    /// Red, green and blue, from 0 to 255, of the first entries of the colour palette.
+    FltFile& colors(const std::vector<std::array<int, 3>>& entries);
+    /// The whole material palette, from index 0.
+    FltFile& materials(const std::vector<FltMaterial>& entries);
+    /// One record of the material palette, as revisions from 1510 have them.
+    FltFile& material(int index, const FltMaterial& material);
+    FltFile& texture(int index, std::string_view path);
+    FltFile& textureMapping(int index, int type, const FltMatrix& matrix, bool warped = false);
+
     /// Adds any record, or any bytes, to the hierarchy.
     FltFile& raw(const BigEndianBytes& bytes);
 
@@ -114,6 +177,10 @@ public:
     FltFile& matrix(const FltMatrix& matrix);
     FltFile& translate(std::array<float, 3> by);
     FltFile& replicate(int count);
+    FltFile& vector(std::array<float, 3> direction);
+    /// An attribute block that ties the bead before it to the terrain, or, behind a face's
+    /// vertices, one of those.
+    FltFile& adapter(float zOffset, int vertex = -1);
 
     /// Vertices from here on stand behind their face, as whole numbers, and not in the palette.
     FltFile& inlineVertices(bool on = true);
@@ -124,6 +191,10 @@ public:
     /// The pieces of `face`, for those who put something between them.
     FltFile& faceRecord(const FltFace& face = {});
     FltFile& vertices(const std::vector<FltVertex>& corners);
+
+    /// A whole light point, and its record alone.
+    FltFile& lightPoint(const std::vector<FltVertex>& lights, const FltLightPoint& point = {});
+    FltFile& lightPointRecord(const FltLightPoint& point = {});
 
     /// The face (0,0,0) (1,0,0) (0,1,0), moved by `at`.
     FltFile& unitTriangle(Point at = {}, const FltFace& face = {});
