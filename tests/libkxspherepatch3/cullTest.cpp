@@ -136,12 +136,14 @@ TEST_F(Cull, DebuggingDescribesTheRingsAndAStaleFrameIsReported) {
     setVariable("_KXSPHEREPATCH_DEBUG", "1");
     const Scene scene = load({{"huge.ct"}});
     Viewer viewer = view(scene, lowEye);
-    scene.all<ClipRingsNode>()[0]->getMPClipTexture()->setLimits({.LODOffset = {2, 2}});
+    scene.all<ClipRingsNode>()[0]->getMPClipTexture()->setLimits({{2, 2}, {3, 4}, {5, 6}, {7, 8}});
     viewer.runFrames(1);
     const std::string built = std::to_string(kxGetFrameCount());
     const int rings = std::ssize(scene.all<kxGeode>());
     EXPECT_EQ(notices.count("Constant params: name=huge.ct nLevels=26 clipSize=1024"), 1);
-    EXPECT_EQ(notices.count("limits: LODOffset=2..2 effectiveLevels=1..16"), rings);
+    EXPECT_EQ(notices.count("limits: LODOffset=2..2 effectiveLevels=3..4 "
+                            "minLOD=5.000000..6.000000 maxLOD=7.000000..8.000000"),
+              rings);
     EXPECT_EQ(notices.count("results: LODOffset=2 "), rings);
     EXPECT_EQ(notices.count("Draw frame " + built + " okay"), 2);
 
@@ -178,14 +180,15 @@ TEST_F(Builds, BothDrawTheSameSphere) {
 }
 
 TEST_F(Builds, KxloadShowsTheRings) {
-    const std::string file = dir.write("earth.spherepatch3", support::spherePatchFile({{"huge.ct"}}));
+    const std::string file =
+        dir.write("earth.spherepatch3", support::spherePatchFile({{"huge.ct"}}));
     const support::Outcome outcome = support::runKxload("--frames 3 --eye 0,-3,0 " + file);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.errors, "");
-    EXPECT_THAT(outcome.output,
-                testing::ContainsRegex("kxDoubleDCS translation=0,-3,0\n"
-                                       " +ClipRingsNode centers=.huge.ct.\n"
-                                       "( +kxGeode geosets=1 triangles=[0-9]+ [^\n]+\n){3,}summary"));
+    EXPECT_THAT(outcome.output, testing::ContainsRegex(
+                                    "kxDoubleDCS translation=0,-3,0\n"
+                                    " +ClipRingsNode centers=.huge.ct.\n"
+                                    "( +kxGeode geosets=1 triangles=[0-9]+ [^\n]+\n){3,}summary"));
 }
 
 /// What is decided once in a process is tested in a new one, where the fixture has not yet run.

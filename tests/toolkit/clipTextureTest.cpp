@@ -110,7 +110,9 @@ TEST(MPClipTexture, PipesShareTheCentreAndTheLimitsButNotWhatIsApplied) {
         EXPECT_EQ(node->getMPClipTexture(), master);
         EXPECT_EQ(slave->getMaster(), master);
         master->setLimits({.LODOffset = {3, 4}});
-        EXPECT_EQ(slave->getLimits().LODOffset.hi, 4);
+        int highest;
+        slave->getLODOffsetLimit(nullptr, &highest);
+        EXPECT_EQ(highest, 4);
 
         second.channel()->width = 7;
         const kxNodeTravFunc applyWidth = [](kxTraverser* traverser, void*) {

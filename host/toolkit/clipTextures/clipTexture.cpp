@@ -13,6 +13,12 @@ void give(const kx::Vec3<T>& values, T* s, T* t, T* r) {
     if (r) *r = values.z;
 }
 
+template <class T>
+void give(const kx::Limit<T>& limit, T* lo, T* hi) {
+    if (lo) *lo = limit.lo;
+    if (hi) *hi = limit.hi;
+}
+
 /// Each pipe's values are in an object of its own, so that culls side by side share no write.
 kxMPClipTexture* inCurrentPipe(const kxClipTexture* texture) {
     const kxPipe* pipe = kxGetCurPipe();
@@ -82,6 +88,22 @@ void kxMPClipTexture::getCenter(int* s, int* t, int* r) const {
 
 void kxMPClipTexture::getLODBias(float* s, float* t, float* r) const {
     give(shared().LODBias, s, t, r);
+}
+
+void kxMPClipTexture::getLODOffsetLimit(int* lo, int* hi) const {
+    give(shared().limits.LODOffset, lo, hi);
+}
+
+void kxMPClipTexture::getNumEffectiveLevelsLimit(int* lo, int* hi) const {
+    give(shared().limits.numEffectiveLevels, lo, hi);
+}
+
+void kxMPClipTexture::getMinLODLimit(float* lo, float* hi) const {
+    give(shared().limits.minLOD, lo, hi);
+}
+
+void kxMPClipTexture::getMaxLODLimit(float* lo, float* hi) const {
+    give(shared().limits.maxLOD, lo, hi);
 }
 
 kxMPClipTexture* kxFindMPClipTexture(const kxPipe* pipe, const kxClipTexture* texture) {

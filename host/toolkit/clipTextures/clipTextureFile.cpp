@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "kx/clipTexture.h"
 #include "files/wholeFile.h"
+#include "kx/clipTexture.h"
 #include "kx/notify.h"
 
 namespace {

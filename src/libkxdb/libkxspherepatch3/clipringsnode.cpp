@@ -96,6 +96,10 @@ void ClipRingsNode::makeBuffer(FluxData& fluxData) {
     fluxData.geodes = {maxNumRings_, "fluxData->geodes != NULL"};
     fluxData.ringPreCullParamss = {maxNumRings_, "fluxData->ringPreCullParamss != NULL"};
     for (int ring = 0; ring < maxNumRings_; ++ring) makeRing(fluxData, ring);
+
+    // The lists of children and parents reach their full size now, so that no frame allocates.
+    for (int ring = 0; ring < maxNumRings_; ++ring) addChild(fluxData.geodes[ring].get());
+    removeAllChildren();
 }
 
 void ClipRingsNode::makeRing(FluxData& fluxData, int ring) {

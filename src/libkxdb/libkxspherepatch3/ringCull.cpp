@@ -47,7 +47,11 @@ void refresh(ClipTextureState& state, const kxPipe* pipe) {
     state.invalidBorder = state.mpcliptex->getInvalidBorder();
     state.minLODLoaded = state.cliptex->getMinDTRLOD();
     state.maxLODLoaded = static_cast<float>(state.cliptex->getNumAllocatedLevels() - 1);
-    state.limits = state.mpcliptex->getLimits();
+    auto& [offset, effective, minLOD, maxLOD] = state.limits;
+    state.mpcliptex->getLODOffsetLimit(&offset.lo, &offset.hi);
+    state.mpcliptex->getNumEffectiveLevelsLimit(&effective.lo, &effective.hi);
+    state.mpcliptex->getMinLODLimit(&minLOD.lo, &minLOD.hi);
+    state.mpcliptex->getMaxLODLimit(&maxLOD.lo, &maxLOD.hi);
     state.lastApplied.reset();
 }
 

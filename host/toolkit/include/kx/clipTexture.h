@@ -111,7 +111,10 @@ public:
     void getLODBias(float* s, float* t, float* r) const;
 
     void setLimits(const kxVirtualClipTexLimits& limits) { shared().limits = limits; }
-    const kxVirtualClipTexLimits& getLimits() const { return shared().limits; }
+    void getLODOffsetLimit(int* lo, int* hi) const;
+    void getNumEffectiveLevelsLimit(int* lo, int* hi) const;
+    void getMinLODLimit(float* lo, float* hi) const;
+    void getMaxLODLimit(float* lo, float* hi) const;
 
     /// The time in each frame for paging: seconds or, while those are negative, a share.
     void setTexLoadTime(float seconds) { shared().texLoadTime = seconds; }
