@@ -124,6 +124,12 @@ void Compiler::findDetail() {
 }
 
 void Compiler::TranslateTris() {
+    std::uint32_t mostFaces = 0;
+    for (const Level& level : levels_) {
+        mostFaces += std::count(level.addsDetail.begin(), level.addsDetail.end(), true);
+    }
+    faces_.reserve(mostFaces);
+
     TranslateTrisAtLevel(0);
     for (numLevels_ = 1; TranslateTrisAtLevel(numLevels_); ++numLevels_) {
         ConnectChildFacesToTheirParents(numLevels_ - 1);

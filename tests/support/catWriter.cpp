@@ -124,7 +124,8 @@ std::string catSection(const Terrain& terrain, const CatOptions& options) {
         }
         bytes += pop();
     }
-    return bytes += pop();
+    bytes += pop();
+    return bytes;
 }
 
 }  // namespace support

@@ -141,9 +141,12 @@ void inheritSides(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id childEdge) {
     }
 }
 
-/// The parent triangle's side of a link. Returns false for a fifth child.
+/// The parent triangle's side of a link. Returns false for a fifth child, or another's.
 bool acceptChildTri(CatLinkContext& ctx, TIN_Id parentTri, TIN_Id childTri) {
     if (!isReal(parentTri)) return true;
+    const TIN_Id known = ctx.child.parentOfTri(childTri);
+    if (childTri != nil && isDecided(known) && known != parentTri) return false;
+
     auto& slots = ctx.parent.tris[parentTri].child;
     // A slot that was closed too early is still better than a face that nothing leads to.
     return place(ctx, slots, childTri) || place(ctx, slots, childTri, nil);

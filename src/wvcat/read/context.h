@@ -26,6 +26,17 @@ struct TriInfo {
 
 WV_ARRAY_TYPE(TriInfoArray, TriInfo);
 
+/// The ids that a palette vertex has been given. Several faces use it, and entering a point in a
+/// table is the dearest step in reading one.
+struct PaletteIds {
+    TIN_Id vertex = TIN_NIL_VERT;
+    TIN_Id normal = TIN_NIL_NORM;
+    TIN_Id morphVertex = TIN_NIL_VERT;
+    int morphLevel = -1;  ///< each level has a table of morph vertices to itself
+};
+
+WV_ARRAY_TYPE(PaletteIdArray, PaletteIds);
+
 /// What the files of one terrain share.
 struct Reading {
     CATLDR_FindFileCallback findFile;
@@ -44,7 +55,8 @@ struct CatIOContext {
     FltStream* stream;
     TIN_TinArray* tins;
     FLTVP_FltVertexPool* pool = nullptr;
-    TIN_Tin* tin = nullptr;  ///< of the level being read
+    PaletteIdArray paletteIds;  ///< by position in the pool
+    TIN_Tin* tin = nullptr;     ///< of the level being read
     int level = -1;
     PtrArray externalCats;  ///< the TIN_TinArray of each file referred to
     WVSTRTBL_StringTable* names;

@@ -94,32 +94,52 @@ bool isTriangle(const Face& face) {
     return face.numCorners == 3 && a.vertex && b.vertex && c.vertex;
 }
 
-TIN_Id defineNormal(TIN_Tin* tin, const FltVertex* vertex) {
-    if (!vertex || !vertex->hasNormal || !isFinite(vertex->normal)) return nil;
-    const G3D_Pt normal = toPoint(vertex->normal);
-    return TIN_DefineNormal(tin, &normal);
+PaletteIds& idsOf(CatIOContext& ctx, const FltVertex& vertex) {
+    return ctx.paletteIds[static_cast<std::uint32_t>(&vertex - &(*ctx.pool)[0])];
+}
+
+TIN_Id defineVertex(CatIOContext& ctx, const FltVertex& vertex) {
+    TIN_Id& id = idsOf(ctx, vertex).vertex;
+    const G3D_Pt position = toPoint(vertex.position);
+    if (id == nil) id = TIN_DefineVertex(ctx.tin, &position);
+    return id;
+}
+
+TIN_Id defineNormal(CatIOContext& ctx, const FltVertex& vertex) {
+    if (!vertex.hasNormal || !isFinite(vertex.normal)) return nil;
+    TIN_Id& id = idsOf(ctx, vertex).normal;
+    const G3D_Pt normal = toPoint(vertex.normal);
+    if (id == nil) id = TIN_DefineNormal(ctx.tin, &normal);
+    return id;
+}
+
+void defineMorphTarget(CatIOContext& ctx, TIN_Id vertex, const FltVertex& target) {
+    PaletteIds& ids = idsOf(ctx, target);
+    if (ids.morphLevel == ctx.level) {
+        TIN_DefineMorphVertexId(ctx.tin, vertex, ids.morphVertex);
+        return;
+    }
+    const G3D_Pt position = toPoint(target.position);
+    ids.morphVertex = TIN_DefineMorphVertex(ctx.tin, vertex, &position);
+    ids.morphLevel = ctx.level;
 }
 
 /// Nil when corners merge.
-TIN_Id defineTri(TIN_Tin* tin, const Face& face) {
+TIN_Id defineTri(CatIOContext& ctx, const Face& face) {
     std::array<TIN_Id, 3> vertices;
-    for (int i = 0; i < 3; ++i) {
-        const G3D_Pt position = toPoint(face.corners[i].vertex->position);
-        vertices[i] = TIN_DefineVertex(tin, &position);
-    }
-    const TIN_Id id = defineTriUnlessCollapsed(tin, vertices);
+    for (int i = 0; i < 3; ++i) vertices[i] = defineVertex(ctx, *face.corners[i].vertex);
+    const TIN_Id id = defineTriUnlessCollapsed(ctx.tin, vertices);
     if (id == nil) return nil;
 
-    TIN_Tri& tri = *TIN_GetTri(tin, id);
+    TIN_Tri& tri = *TIN_GetTri(ctx.tin, id);
     if (face.hidden) tri.flags |= TIN_TRI_HIDDEN;
     for (int i = 0; i < 3; ++i) {
         const Corner& corner = face.corners[i];
         const int stored = cornerOf(tri, vertices[i]);  // a clockwise face has been turned over
-        tri.normal[stored] = defineNormal(tin, corner.vertex);
-        tri.morphnormal[stored] = defineNormal(tin, corner.morphTarget);
+        tri.normal[stored] = defineNormal(ctx, *corner.vertex);
         if (!corner.morphTarget) continue;
-        const G3D_Pt target = toPoint(corner.morphTarget->position);
-        TIN_DefineMorphVertex(tin, vertices[i], &target);
+        tri.morphnormal[stored] = defineNormal(ctx, *corner.morphTarget);
+        defineMorphTarget(ctx, vertices[i], *corner.morphTarget);
     }
     return id;
 }
@@ -128,7 +148,7 @@ TIN_Id defineTri(TIN_Tin* tin, const Face& face) {
 
 void ParseTri(CatIOContext& ctx) {
     const Face face = readFace(ctx);
-    const TIN_Id tri = isTriangle(face) ? defineTri(ctx.tin, face) : nil;
+    const TIN_Id tri = isTriangle(face) ? defineTri(ctx, face) : nil;
     if (tri == nil) return;
     nameTri(ctx, face.name, tri);
     if (const CatIOAttrs* attrs = ctx.reading.attrs; attrs && attrs->faces) {

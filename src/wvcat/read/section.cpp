@@ -41,6 +41,7 @@ bool readPalette(CatIOContext& ctx) {
     if (!FLTSTR_SkipToOpCode(ctx.stream, op::vertexPalette)) return false;
     ctx.pool = FLTVP_ReadVertexPool(ctx.stream);
     if (!ctx.pool) return false;
+    ctx.paletteIds.resize(ctx.pool->size(), {});
     if (const CatIOAttrs* attrs = ctx.reading.attrs; attrs && attrs->vertices) {
         for (const FltVertex& vertex : *ctx.pool) attrs->vertices->define(vertex, false);
     }
@@ -74,6 +75,7 @@ CatIOContext::CatIOContext(Reading& reading, FltStream* stream, TIN_TinArray* ti
     : reading(reading),
       stream(stream),
       tins(tins),
+      paletteIds(PaletteIdArray::empty(tins->memmgr)),
       externalCats(PtrArray::empty(tins->memmgr)),
       names(WVSTRTBL_NewStringTable(tins->memmgr)),
       triCodes(WVDICT_NewDictionary(nullptr, tins->memmgr)),
@@ -81,6 +83,7 @@ CatIOContext::CatIOContext(Reading& reading, FltStream* stream, TIN_TinArray* ti
 
 void CatIOContext::purge() {
     FLTVP_FltVertexPoolFree(pool);
+    paletteIds.purge();
     for (void* external : externalCats) TIN_FreeTinArray(static_cast<TIN_TinArray*>(external));
     externalCats.purge();
     WVSTRTBL_FreeStringTable(names);
