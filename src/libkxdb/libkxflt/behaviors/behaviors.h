@@ -19,7 +19,7 @@ KX_API const char* fltGetNodeName(kxNode* node);
 
 namespace flt {
 
-/// Hang a filter on the node, so that beads can reach it. Both take over `data` and `comment`.
+/// Hang a filter on the node, so that beads can reach it. The filter owns `data` and `comment`.
 void attachFilter(kxDCS* dcs, DOFFLOATcb* data, COMMENTcb* comment, double unitScale);
 void attachFilter(kxSwitch* node, SWITCHcb* data, COMMENTcb* comment);
 
