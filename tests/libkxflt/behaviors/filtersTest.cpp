@@ -143,6 +143,17 @@ TEST_F(Filters, ANodeThatGoesTakesEveryBeadThatNamesItAlong) {
     }
 }
 
+TEST_F(Filters, AValuePutThroughACloneNeverReachesAnOriginalThatHasGone) {
+    for (const auto& [name, field] :
+         {std::pair{"arm", linkField::x}, {"lamp", linkField::switchValue}}) {
+        scene = Scene(kxClone(load().root(), KxGraphDefault));
+        node = scene.find(name);
+        fltNodeLinkField(node, field);
+        put(field, 2);
+        EXPECT_EQ(get(field), 2);
+    }
+}
+
 TEST_F(Filters, HandlesAndControlsDescribeThemselvesAndRefuseToBeCopied) {
     slide("arm");
     open(model(), "arm");
