@@ -122,11 +122,15 @@ struct WVIXA_IndexArray {
         if (keyChanges) wv::insertSorted(index, backlog, pos, entryOrder());
     }
 
-    /// The elements behind `pos` move down by one.
+    /// The elements behind `pos` move down by one. No key is read, so the owner may already have
+    /// freed what the element points to.
     void erase(int pos) {
-        removeEntryOf(pos);
-        for (int& entry : index) {
-            if (entry > pos) --entry;
+        for (IntArray* entries : {&index, &backlog}) {
+            std::uint32_t kept = 0;
+            for (const int entry : *entries) {
+                if (entry != pos) (*entries)[kept++] = entry > pos ? entry - 1 : entry;
+            }
+            entries->resize(kept);
         }
         elements.erase(pos);
     }

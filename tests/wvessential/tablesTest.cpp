@@ -126,6 +126,18 @@ TEST(IndexArray, DefineReplacesAnEqualElementOnlyWhenAsked) {
     StringIxArrayFree(array);
 }
 
+TEST(IndexArray, DeleteReadsNoKey) {
+    char text[][2] = {"b", "c", "a"};
+    StringIxArray* array = StringIxArrayNew(nullptr);
+    for (char* string : text) StringIxArrayAppend(array, string);
+    *StringIxArrayGetRef(array, 1) = nullptr;
+    StringIxArrayDelete(array, 1);
+    ASSERT_EQ(StringIxArrayLengthOfIndex(array), 2);
+    EXPECT_STREQ(StringIxArrayGetAtIndex(array, 0), "a");
+    EXPECT_STREQ(StringIxArrayGetAtIndex(array, 1), "b");
+    StringIxArrayFree(array);
+}
+
 TEST(Dictionary, RandomEditsAgreeWithAMapOverTheWholeRangeOfKeys) {
     std::mt19937_64 random(3);
     std::vector<WVDICT_Key> keys(8000);
