@@ -3,7 +3,9 @@
 // grid. Points that did not merge lie at least the fuzz apart, which bounds the number in a cell.
 #include "wvgeom/pointSearch.h"
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -36,10 +38,7 @@ public:
     }
 
     /// A point without surroundings is a cell to itself.
-    G3D_Pt cellOf(const G3D_Pt& p) const {
-        if (!hasSurroundings(p)) return p;
-        return {cellAlongAxis(p.x), cellAlongAxis(p.y), table_.usez ? cellAlongAxis(p.z) : 0.0};
-    }
+    G3D_Pt cellOf(const G3D_Pt& p) const { return hasSurroundings(p) ? cellAt(p) : p; }
 
     /// Calls `visit(id)` for the points of a cell, and for any others that hash alike.
     template <class Visit>
@@ -50,8 +49,8 @@ public:
     /// The same for the eight cells, or fewer, that hold what is within `reach` of p on each axis.
     template <class Visit>
     void visitAround(const G3D_Pt& p, double reach, Visit visit) const {
-        const G3D_Pt low = cellOf(p - G3D_Pt{reach, reach, reach});
-        const G3D_Pt high = cellOf(p + G3D_Pt{reach, reach, reach});
+        const G3D_Pt low = cellAt(p - G3D_Pt{reach, reach, reach});
+        const G3D_Pt high = cellAt(p + G3D_Pt{reach, reach, reach});
         for (const double x : {low.x, high.x}) {
             for (const double y : {low.y, high.y}) {
                 visitCell({x, y, low.z}, visit);
@@ -66,14 +65,23 @@ public:
         table_.nextInChain[id] = std::exchange(chainOf(cellOf(table_.points[id])), id);
     }
 
-    void unlink(int id) const {
+    /// False when the point is not in the chain of its cell, having been changed at its address.
+    bool unlink(int id) const {
         int* entry = &chainOf(cellOf(table_.points[id]));
-        while (*entry != id) entry = &table_.nextInChain[*entry];
+        while (*entry != id && *entry != endOfChain) entry = &table_.nextInChain[*entry];
+        if (*entry == endOfChain) return false;
         *entry = table_.nextInChain[id];
+        return true;
     }
 
 private:
+    G3D_Pt cellAt(const G3D_Pt& p) const {
+        return {cellAlongAxis(p.x), cellAlongAxis(p.y), table_.usez ? cellAlongAxis(p.z) : 0.0};
+    }
+
     double cellAlongAxis(double coordinate) const {
+        // A search may reach past the largest number, and then ends in that number's cell.
+        coordinate = std::clamp(coordinate, -DBL_MAX, DBL_MAX);
         const double cell = std::round(coordinate / cellWidth_);
         return std::isfinite(cell) ? cell : coordinate;
     }
@@ -137,9 +145,17 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
     const Grid grid(table);
-    grid.unlink(id);
+    const bool wasInItsCell = grid.unlink(id);
     table.points.set(id, to);
-    grid.link(id);
+    if (wasInItsCell) {
+        grid.link(id);
+    } else {
+        forgetCells(table);
+    }
+}
+
+void forgetCells(G3D_PtTable& table) {
+    table.chains.clear();
 }
 
 }  // namespace wv

@@ -14,4 +14,7 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p);
 /// Changes a stored point, in the index and in the search's own hash table.
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to);
 
+/// Makes the next search hash all points afresh.
+void forgetCells(G3D_PtTable& table);
+
 }  // namespace wv

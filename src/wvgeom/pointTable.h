@@ -55,7 +55,7 @@ KX_API void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig);
 KX_API void G3D_PtTableMakeEmpty(G3D_PtTable* table);
 KX_API int G3D_PtTableLength(const G3D_PtTable* table);
 KX_API G3D_Pt G3D_PtTableGet(const G3D_PtTable* table, int id);
-/// A point that is still to be searched for must be changed through Set, not at this address.
+/// A point that is changed at this address is not found again until it is passed to Set.
 KX_API G3D_Pt* G3D_PtTableGetRef(G3D_PtTable* table, int id);
 /// Merges nothing, and leaves the table's box as it is.
 KX_API void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p);

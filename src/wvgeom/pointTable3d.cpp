@@ -45,7 +45,7 @@ void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig) {
     table->usez = orig->usez;
     table->mbr = orig->mbr;
     table->points.beCopyOf(orig->points);
-    table->chains.clear();  // the next search hashes the points afresh
+    wv::forgetCells(*table);
 }
 
 void G3D_PtTableMakeEmpty(G3D_PtTable* table) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <map>
 #include <random>
 #include <string>
@@ -110,6 +111,33 @@ TEST(PointTable, CoordinatesThatAreNotNumbersDisturbNoOtherPoint) {
     EXPECT_EQ(enter(table, {1e308, 1.01, 1}), 5 + 6 + 36);
     const int withZero = enter(table, {NAN, 0.0, 1});
     EXPECT_EQ(enter(table, {-NAN, -0.0, 1}), withZero);
+    G3D_PtTableFree(table);
+}
+
+TEST(PointTable, ASearchMayReachPastTheLargestNumber) {
+    const struct {
+        double fuzz;
+        G3D_Pt stored, near;
+    } cases[] = {{1e306, {DBL_MAX, -DBL_MAX, 0}, {DBL_MAX, -DBL_MAX, 1}},
+                 {1e308, {1, 2, 3}, {4, 5, 6}},
+                 {HUGE_VAL, {1, 2, 3}, {-1e300, 5, 6}}};
+    for (const auto& c : cases) {
+        G3D_PtTable* table = G3D_PtTableNew(c.fuzz, 1, nullptr);
+        enter(table, c.stored);
+        EXPECT_EQ(enter(table, c.near), 0) << c.fuzz;
+        G3D_PtTableFree(table);
+    }
+}
+
+TEST(PointTable, APointChangedAtItsAddressIsFoundOnceItIsSet) {
+    G3D_PtTable* table = G3D_PtTableNew(0, 0, nullptr);
+    for (double x = 0; x < 20; ++x) enter(table, {x, 0, 0});
+    for (int id = 0; id < 20; ++id) {
+        G3D_Pt* p = G3D_PtTableGetRef(table, id);
+        p->z = 7;
+        G3D_PtTableSet(table, id, p);
+        EXPECT_EQ(enter(table, *p), id);
+    }
     G3D_PtTableFree(table);
 }
 
