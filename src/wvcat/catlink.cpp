@@ -8,10 +8,19 @@
 namespace cat {
 namespace {
 
-/// Certain inferences come first, then those about hidden ground, and guesses only when both fail.
-/// A link is reopened only on the way to one that stays, so the progress does come to an end.
-void runPasses(CatLinkContext& ctx) {
-    while (ctx.undecidedChildEdges > 0) {
+// Levels take a handful of passes. But where each edge of a long row can only be told from the one
+// before, a pass gets a single step further, and the time would grow with the square of the row.
+// So a guess cuts in now and then, and levels that even that does not settle are given up.
+constexpr int passesBetweenGuesses = 64;
+constexpr int maxPasses = 512;
+
+/// Certain inferences come first, then those about hidden ground, and guesses when both fail.
+/// Returns false if it gave up while there was still progress.
+bool runPasses(CatLinkContext& ctx) {
+    for (int pass = 1; ctx.undecidedChildEdges > 0; ++pass) {
+        if (pass > maxPasses) return false;
+        if (pass % passesBetweenGuesses == 0) GuessSplitVertToParentEdge(ctx);
+
         ctx.progress = false;
         InferParentChildLinkage(ctx);
         InferSplitVertToParentEdge(ctx);
@@ -22,24 +31,26 @@ void runPasses(CatLinkContext& ctx) {
             continue;
         }
         HandleAmbiguousCases(ctx);
-        if (!ctx.progress) return;
+        if (!ctx.progress) break;
     }
+    return true;
 }
 
 /// Returns whether every child triangle was accounted for.
 bool ReconnectTins(TIN_Tin* parent, TIN_Tin* child, WVRPT_Reporter* reporter) {
     WVRPT_BeginProgressReport(reporter, "Rebuilding CAT structure");
     CatLinkContext ctx(parent, child, reporter);
+    bool settled = false;
     const int broken = wv::attempt([&] {
         PopulateLinkContext(ctx);
         LinkEdgesViaTris(ctx);
-        runPasses(ctx);
+        settled = runPasses(ctx);
         FindParentTris(ctx);
     });
     ConvertUnknownsToNils(ctx);
     SetTriSplits(ctx);
     FlagClonedTris(ctx);
-    return !broken && ctx.unlinkedChildTris == 0;
+    return !broken && settled && ctx.unlinkedChildTris == 0;
 }
 
 void announceLevel(WVRPT_Reporter* reporter, int level) {

@@ -40,10 +40,20 @@ FltVertex readVertex(const FltStream* stream, std::uint32_t offset) {
     return vertex;
 }
 
+/// Most palettes have records of one length, and there a vertex's place follows from its offset.
+FltVertex* guessVertex(FLTVP_FltVertexPool& pool, int byteOffset) {
+    if (pool.size() < 2 || pool[1].offset <= pool[0].offset) return nullptr;
+    const std::uint32_t wanted = byteOffset;
+    const std::uint32_t place = (wanted - pool[0].offset) / (pool[1].offset - pool[0].offset);
+    return place < pool.size() && pool[place].offset == wanted ? &pool[place] : nullptr;
+}
+
 }  // namespace
 
 FLTVP_FltVertexPool* FLTVP_ReadVertexPool(FltStream* stream) {
-    WV_ASSERT(FLTSTR_OpCode(stream) == op::vertexPalette || isVertex(FLTSTR_OpCode(stream)));
+    WV_ASSERT_AS(FLTSTR_OpCode(stream) == op::vertexPalette || isVertex(FLTSTR_OpCode(stream)),
+                 "opcode is fltop_VertexTableHeader, fltop_VertexA, fltop_VertexB, fltop_VertexC "
+                 "or fltop_VertexD");
     WVMEMMGR_MemoryMgr* memmgr = FLTSTR_MemoryMgr(stream);
     auto* pool = wv::allocate<FLTVP_FltVertexPool>(memmgr);
     if (!pool) return nullptr;
@@ -60,7 +70,8 @@ FLTVP_FltVertexPool* FLTVP_ReadVertexPool(FltStream* stream) {
 }
 
 FltVertex* FLTVP_GetVertex(FLTVP_FltVertexPool* pool, int byteOffset) {
-    const wv::Place place = wv::checkedArray(pool).search(
+    if (FltVertex* vertex = guessVertex(wv::checkedArray(pool), byteOffset)) return vertex;
+    const wv::Place place = pool->search(
         [=](const FltVertex& vertex) { return wv::compare<int>(vertex.offset, byteOffset); });
     return place.found ? &(*pool)[place.position] : nullptr;
 }

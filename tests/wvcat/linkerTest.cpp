@@ -135,6 +135,14 @@ TEST(Linker, NewHiddenGroundBesideTheTerrainHasNoParentAndNoFace) {
     EXPECT_THAT(Loaded(withoutData(terrain)).faceCounts(), ElementsAre(2, 2));
 }
 
+TEST(Linker, ATriangleThatThePassesMissTakesTheParentOfItsThreeNeighbours) {
+    // The edges keep their links from the first run, so the second has no pass to make.
+    const Levels levels(catFile(makeTerrain({.levels = 2})));
+    levels.tri(1, 7).parent = levels.tri(0, 1).child[3] = nil;
+    EXPECT_EQ(CATLINK_ReconstructHierarchy(levels.tins, nullptr), 1);
+    EXPECT_THAT(levels.tri(0, 1).child, ElementsAre(4, 5, 6, 7));
+}
+
 TEST(Linker, AnEmptyLevelEndsTheTerrain) {
     Terrain terrain = makeTerrain({.levels = 4});
     terrain.levels[2].clear();
@@ -208,6 +216,31 @@ TEST(Linker, AChainOfConsequencesAcrossALevelDoesNotOverflowTheStack) {
     const Levels levels(withoutData(drawn(points, {{{0, 1, 2}}, ribbon})));
     EXPECT_EQ(levels.tri(1, 0).parent, 0u);
     EXPECT_EQ(levels.errors, "");
+}
+
+TEST(Linker, ALongRowOfDependentEdgesIsGuessedOrGivenUpAfterALimitedNumberOfPasses) {
+    // A zigzag whose rungs are split. Each split could belong to the next rung just as well, but
+    // for the first, and the parents are listed from the far end.
+    constexpr int length = 1500, rungs = length + 1, firstSplit = rungs + 1;
+    std::vector<std::array<double, 2>> points;
+    for (int i = 0; i <= rungs; ++i) points.push_back({1.0 * i, 2.0 * (i % 2)});
+    for (int i = 0; i < rungs; ++i) points.push_back({i + 0.5, 1});
+    std::vector<Corners> parents, children;
+    for (int i = 0; i < length; ++i) {
+        const int split = firstSplit + i;
+        parents.insert(parents.begin(), {i, i + 1, i + 2});
+        children.insert(children.end(),
+                        {{split, i + 1, split + 1}, {i, split, i + 2}, {split, split + 1, i + 2}});
+    }
+    Terrain terrain = drawn(points, {parents, children});
+    const Loaded guessed(withoutData(terrain));
+    EXPECT_EQ(guessed.errors, "");
+    expectWholeTrees(*guessed.mesh);
+
+    for (int i = 0; i < rungs; ++i) {
+        terrain.vertices[firstSplit + i].morphTarget = terrain.vertices[i + 1].position;
+    }
+    EXPECT_EQ(Loaded(withoutData(terrain)).errors, linkFailure);
 }
 
 TEST(Linker, ReportsEachLevelAndStopsWhenAsked) {

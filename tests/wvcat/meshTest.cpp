@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <span>
 
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "support/countingMemoryMgr.h"
 
 namespace {
 
@@ -122,18 +122,20 @@ TEST(Mesh, AnUnchangedTriangleHasAFaceOnlyOnTheWayToFinerDetail) {
     expectWholeTrees(*late.mesh);
 }
 
-TEST(Mesh, ComesFromTheCallersManagerInSevenBlocks) {
-    static int liveBlocks;
-    WVMEMMGR_MemoryMgr counting{
-        [](WVMEMMGR_MemoryMgr*, std::size_t size) { return ++liveBlocks, std::malloc(size); },
-        nullptr, [](WVMEMMGR_MemoryMgr*, void* block) { --liveBlocks, std::free(block); }};
+TEST(Mesh, ComesFromTheCallersManagerInSevenBlocksOrNotAtAll) {
+    support::CountingMemoryMgr counting;
     const std::string image = catFile(makeTerrain());
     std::size_t end;
     CatMesh* mesh =
         CATLDR_LoadCat(image.data(), image.size(), &counting, nullptr, 1, 0, &end, nullptr);
-    EXPECT_EQ(liveBlocks, 7);
+    EXPECT_EQ(counting.liveBlocks, 7);
     CATC_FreeMesh(mesh, &counting);
-    EXPECT_EQ(liveBlocks, 0);
+    EXPECT_EQ(counting.liveBlocks, 0);
+
+    counting.allowance = INT_MAX - counting.allowance - 1;  // so that the last block is refused
+    EXPECT_EQ(CATLDR_LoadCat(image.data(), image.size(), &counting, nullptr, 1, 0, &end, nullptr),
+              nullptr);
+    EXPECT_EQ(counting.liveBlocks, 0);
 }
 
 }  // namespace

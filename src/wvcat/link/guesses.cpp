@@ -45,11 +45,6 @@ void guessSplit(CatLinkContext& ctx, SplitCandidate& candidate) {
     if (nearest.edge != nil && !nearest.tied) LinkSplitVertex(ctx, nearest.edge, candidate.vertex);
 }
 
-void GuessSplitVertToParentEdge(CatLinkContext& ctx) {
-    auto& candidates = ctx.splitCandidates;
-    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) guessSplit(ctx, *it);
-}
-
 /// The nearest parent edge without children that a child edge could be half of, or nil.
 TIN_Id nearestFreeEdge(const CatLinkContext& ctx, const TIN_Edge& child, TIN_Id newEnd) {
     NearestEdge nearest{newEnd};
@@ -84,6 +79,11 @@ void forceParentOfEdge(CatLinkContext& ctx, TIN_Id childEdge) {
 }
 
 }  // namespace
+
+void GuessSplitVertToParentEdge(CatLinkContext& ctx) {
+    auto& candidates = ctx.splitCandidates;
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) guessSplit(ctx, *it);
+}
 
 void HandleAmbiguousCases(CatLinkContext& ctx) {
     GuessSplitVertToParentEdge(ctx);

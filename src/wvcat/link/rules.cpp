@@ -235,7 +235,7 @@ bool LinkDuplicateEdges(CatLinkContext& ctx, TIN_Id childEdge) {
 
 void LinkSplitVertex(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id vertex) {
     require(isReal(vertex), "a parent edge is split at no vertex");
-    // Reopening links for a split that is then refused would let the passes go round for ever.
+    // Reopening links for a split that is then refused would undo them at every pass.
     if (ctx.splitsElsewhere(vertex, parentEdge)) return;
 
     TIN_Edge& parent = ctx.parent.edges[parentEdge];
