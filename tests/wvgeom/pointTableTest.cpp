@@ -153,6 +153,7 @@ TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {
 
     EXPECT_EQ(enter(&copy, {0, 1.75}), 0);
     EXPECT_EQ(enter(&copy, {0.25, 1.5}), 1);  // a tie goes to the first in order
+    EXPECT_EQ(enter(&copy, {7.5, -1}), 2);    // the first point beyond the fuzz in x still counts
     EXPECT_THAT(G2D_PtTableGet(&copy, 2), FieldsAre(9, -1));
     EXPECT_THAT(copy.mbr, FieldsAre(FieldsAre(0, 9), FieldsAre(-1, 3)));
     G2D_PtTablePurge(&copy);

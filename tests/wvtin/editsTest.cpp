@@ -98,6 +98,7 @@ TEST(Edits, BothHalvesOfASplitEdgeKeepItsFlags) {
 
 TEST(Edits, CompressionMovesTheHighestElementsIntoTheLowestHoles) {
     const Network tin = grid(3, 1);
+    ASSERT_EQ(TIN_FindTri(tin, 0, 1, 5), 1u);
     TIN_DeleteTri(tin, 5);
     TIN_DeleteEdge(tin, 1);
     TIN_DeleteTri(tin, 5);
@@ -181,7 +182,9 @@ TEST(Delaunay, PointsOnOneCircleAreLeftAlone) {
 TEST(Delaunay, TheCallersListsMayHoldNilsAndRepeats) {
     const Network tin = kite({2, 1, 0});
     IdList toCheck({1, nil, 1}), flipped({0, nil});
-    TIN_EnforceDelaunayConstraints(tin, &toCheck, &flipped, nullptr);
+    Progress progress;
+    TIN_EnforceDelaunayConstraints(tin, &toCheck, &flipped, &progress);
+    EXPECT_EQ(progress.seen, (std::vector{0, 49, 100}));  // two steps, not three
     EXPECT_TRUE(toCheck.isEmpty());
     EXPECT_EQ(badEdges(tin), Ids{0});
 

@@ -42,7 +42,9 @@ TEST(Selection, AllElementsAreSelectedWithoutTouchingTheirOtherFlags) {
 
 TEST(Hull, ItHoldsTheLiveTrianglesWhoseRectanglesAreCentredInIt) {
     const Network tin = grid(3, 3);
+    TIN_DeleteTri(tin, 17);
     G2D_SpatialIndex* index = TIN_SpatialIndexOfTris(tin);
+    EXPECT_TRUE(G2D_MbrIsNil(&index->mbrs[17]));
     TIN_DeleteTri(tin, 1);
     // An L over three cells, which reaches past the middle of a fourth.
     const Ids hull{
@@ -102,14 +104,20 @@ TEST(Ring, ItEnclosesTheSameTrianglesHoweverItIsWalked) {
     const Network tin = grid(3, 3);
     TINQ_Query* query = TINQ_NewTinQuery(nullptr);
     IdList found;
-    for (const auto& c : cases) {
+    const auto enclosedBy = [&](const Ids& vertices) {
         IdList ring;
-        for (std::size_t i = 0; i < c.vertices.size(); ++i) {
-            ring.append(TIN_FindEdge(tin, c.vertices[i], c.vertices[(i + 1) % c.vertices.size()]));
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            ring.append(TIN_FindEdge(tin, vertices[i], vertices[(i + 1) % vertices.size()]));
         }
         TINQ_FindTrisEnclosedByEdgeRing(tin, query, &ring, &found);
-        EXPECT_EQ(sorted(idsIn(found)), c.inside) << c.name;
-    }
+        return sorted(idsIn(found));
+    };
+    for (const auto& c : cases) EXPECT_EQ(enclosedBy(c.vertices), c.inside) << c.name;
+
+    // A hole is border too, but only a ring that touches itself, as the last did, floods from
+    // there.
+    TIN_DeleteTri(tin, 8);
+    EXPECT_EQ(enclosedBy({5, 6, 10, 9}), Ids{9});
     TINQ_FreeTinQuery(query);
 }
 

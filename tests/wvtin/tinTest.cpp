@@ -44,6 +44,15 @@ TEST(Tin, MorphTargetsAreOptionalAndCanBeReset) {
     EXPECT_EQ(TIN_GetNormal(tin, tri.morphnormal[2]), nullptr);
     EXPECT_EQ(TIN_GetNormal(tin, tri.facenormal), nullptr);
     EXPECT_EQ(TIN_GetNormal(tin, tri.normal[2])->x, 7);
+    EXPECT_EQ(TIN_DefineMorphVertex(tin, 5, TIN_GetVertex(tin, 0)), 0u);
+}
+
+TEST(Tin, MorphTargetsMergeWithinTheToleranceOfASharedVertexTable) {
+    const Network first(TIN_NewTin(nullptr, nullptr, nullptr, 0.01));
+    const Network second(TIN_NewTin(nullptr, TIN_GetVertexTable(first), nullptr, 0.0));
+    for (const G3D_Pt target : {G3D_Pt{1, 2, 3}, G3D_Pt{1.001, 2, 99}}) {
+        EXPECT_EQ(TIN_DefineMorphVertex(second, 0, &target), 0u);
+    }
 }
 
 TEST(Tin, ACopyIsIndependentButForTheTablesThatItShares) {
@@ -59,6 +68,7 @@ TEST(Tin, ACopyIsIndependentButForTheTablesThatItShares) {
             const Network copy(TIN_CopyTin(tin, share));
             EXPECT_EQ(TIN_GetMorphVertex(copy, 1)->y, 8);
             EXPECT_EQ(TIN_NumNormals(copy), 1u);
+            EXPECT_TRUE(G3D_EqualMbrs(&copy->mbr, &tin->mbr));
             EXPECT_EQ(WVDICT_ValueForKey(TIN_UserDictionary(copy), 42), &datum);
             EXPECT_TRUE(TIN_IsTStripped(copy));
             EXPECT_EQ(TIN_MaxTStripId(copy), nextStrip);
