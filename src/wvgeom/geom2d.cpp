@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "wvgeom/nearestPoint.h"
+#include "wvgeom/vectors.h"
 
 WV_DEFINE_ARRAY(G2D_PtArray)
 WV_DEFINE_ARRAY(G2D_MbrArray)
@@ -167,8 +167,9 @@ int G2D_PolygonContainsXY(const void* poly, int npol, G2D_GetPtFunc getPt, doubl
     for (int i = 0; i < npol; ++i) {
         const G2D_Pt cur = vertex[i];
         const bool spansY = (cur.y <= y && y < prev.y) || (prev.y <= y && y < cur.y);
-        if (spansY && x < cur.x + (y - cur.y) * (prev.x - cur.x) / (prev.y - cur.y))
+        if (spansY && x < cur.x + (y - cur.y) * (prev.x - cur.x) / (prev.y - cur.y)) {
             inside = !inside;
+        }
         prev = cur;
     }
     return inside;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wvgeom/nearestPoint.h"
+#include "wvgeom/vectors.h"
 
 WV_DEFINE_ARRAY(G3D_PtArray)
 WV_DEFINE_INDEX_ARRAY(G3D_PtIxArray)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "wvgeom/geom2d.h"
-#include "wvgeom/nearestPoint.h"
+#include "wvgeom/vectors.h"
 
 namespace {
 

@@ -34,8 +34,9 @@ void listCandidates(const TIN_Tin* tin, std::span<const TIN_Id> hull, const G2D_
 
 template <class Elements>
 void setFlagOfAll(Elements& elements, std::uint32_t flag, bool on) {
-    for (auto& element : elements)
+    for (auto& element : elements) {
         element.flags = on ? element.flags | flag : element.flags & ~flag;
+    }
 }
 
 }  // namespace

@@ -82,8 +82,7 @@ std::uint32_t walkStrip(TINTS_TStripper* tstripper, Tricode tricode) {
     WordArray& walk = tstripper->scratch;
     walk.clear();
     while (tricode != nil && isAvailable(tstripper->tin->tris[triOf(tricode)])) {
-        // A place left by an earlier walk does not lead back to its triangle, and needs no
-        // clearing.
+        // A place left by an earlier walk does not lead back to its triangle, so none is cleared.
         std::uint32_t& place = tstripper->visited[triOf(tricode)];
         if (place < walk.size() && triOf(walk[place]) == triOf(tricode)) return place;
         place = walk.append(tricode);

@@ -4,8 +4,7 @@
 // and at least one number stays free between two strips. Each triangle is turned so that the strip
 // enters it through edge 0 and `vert[2]` is its new vertex.
 //
-// When the reporter asks to stop, either run gives TIN_NO_TSTRIPS and leaves the strips it has
-// laid.
+// When the reporter asks to stop, either run gives TIN_NO_TSTRIPS and keeps what it has laid.
 #pragma once
 
 #include "wvtin/tin.h"

@@ -58,8 +58,9 @@ std::size_t longestStripAvoiding(const TIN_Tin* tin, const std::set<TIN_Id>& tak
     return longest;
 }
 
+// In only a few of these networks does it matter that a strip can run into itself.
 TEST(Strips, EachGeneratedStripIsTheLongestThatWasLeft) {
-    for (unsigned seed = 0; seed < 8; ++seed) {
+    for (unsigned seed = 0; seed < 60; ++seed) {
         const Network tin = roughGrid(6, seed);
         if (seed % 2) {
             for (const TIN_Id id : {40, 3, 17}) TIN_DeleteTri(tin, id);

@@ -1,4 +1,4 @@
-// The point of a line or a segment that is nearest to another, in the plane and in space alike.
+// What is the same in the plane and in space: products, interpolation and nearest points.
 #pragma once
 
 #include <algorithm>
