@@ -73,6 +73,15 @@ TEST_F(Frame, AlongAFlightEachVisiblePointIsDrawnOnce) {
     }
 }
 
+TEST_F(Frame, ASliverThatRoundingLeavesBetweenTwoCutsStaysASliver) {
+    // The holes meet at 100.2, but the first gets there by a turn and so falls just short.
+    const Scene scene = load({{"plain.rgb"}, {"NULL", -360, -259.8}, {"NULL", 100.2, 360}});
+    view(scene, above(100, 0, 2)).runFrames(1);
+    double area = 0;
+    for (const auto& triangle : scene.triangles()) area += triangle.areaVector().length();
+    EXPECT_LT(area, 1e-5);
+}
+
 TEST_F(Frame, AnEyeOnOrInsideTheSphereSeesATinyDisk) {
     const Scene scene = load({{"huge.ct"}});
     Viewer viewer = view(scene, {});

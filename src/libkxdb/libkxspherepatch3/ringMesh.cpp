@@ -29,6 +29,7 @@ Cells boundingLines(std::span<const double> lines, double from, double to) {
 
 /// A line of the grid that crosses or bounds the piece.
 struct Line {
+    double degrees;
     double sine;
     double cosine;
     double coord;  ///< of the texture
@@ -40,10 +41,10 @@ class Axis {
 public:
     Axis(std::span<const double> degrees, Arc extent, double coord0, double coord1, double center,
          std::pmr::memory_resource& memory)
-        : lines_(&memory), coord0_(coord0), coord1_(coord1), center_(center) {
+        : lines_(&memory), extent_(extent), isMirrored_(coord1 < coord0), center_(center) {
         lines_.reserve(degrees.size());
         for (const double angle : degrees) {
-            lines_.push_back({std::sin(toRadians(angle)), std::cos(toRadians(angle)),
+            lines_.push_back({angle, std::sin(toRadians(angle)), std::cos(toRadians(angle)),
                               interpolate(angle, extent.lo, extent.hi, coord0, coord1)});
         }
     }
@@ -53,18 +54,20 @@ public:
     int nSegs() const { return nVerts() - 1; }
 
     /// Brings the first and then the last line onto the piece's border. For each it calls
-    /// `move(line, from, to, fraction)`: the line now lies that far between the other two.
+    /// `move(line, from, to, fraction)`: the line now lies that far between the other two. That is
+    /// measured in degrees, since the texture coordinate may not change at all across a sliver.
     template <class Move>
     void moveEndsOntoBorder(Move&& move) {
         const auto moveEnd = [&](int line, int from, double border) {
-            const double before = lines_[from].coord;
-            const double after = lines_[from + 1].coord;
-            const double fraction = fractionAlong(border, before, after);
-            lines_[line].coord = before + fraction * (after - before);
+            const Line before = lines_[from];
+            const Line after = lines_[from + 1];
+            const double fraction = fractionAlong(border, before.degrees, after.degrees);
+            lines_[line].degrees = border;
+            lines_[line].coord = before.coord + fraction * (after.coord - before.coord);
             move(line, from, from + 1, fraction);
         };
-        moveEnd(0, 0, coord0_);
-        moveEnd(nSegs(), nSegs() - 1, coord1_);
+        moveEnd(0, 0, extent_.lo);
+        moveEnd(nSegs(), nSegs() - 1, extent_.hi);
     }
 
     /// No cells, at the one that holds the centre or at the end nearest to it.
@@ -92,12 +95,12 @@ public:
 private:
     double distance(int line) const {
         const double offset = lines_[line].coord - center_;
-        return coord1_ < coord0_ ? -offset : offset;
+        return isMirrored_ ? -offset : offset;
     }
 
     std::pmr::vector<Line> lines_;
-    double coord0_;
-    double coord1_;
+    Arc extent_;
+    bool isMirrored_;
     double center_;
 };
 
