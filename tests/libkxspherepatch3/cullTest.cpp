@@ -131,6 +131,16 @@ TEST_F(Cull, APipeThatDoesNotKnowTheTextureWarnsUntilItDoes) {
     EXPECT_GT(kxGetMPClipTexture(viewer.pipe(), 0)->applied.numEffectiveLevels, 0);
 }
 
+TEST_F(Cull, ASphereOutlivesThePipeThatFirstCulledIt) {
+    const Scene scene = load({{"huge.ct"}});
+    for (const int frames : {0, 1, 1}) {
+        Viewer viewer = view(scene, lowEye);
+        viewer.runFrames(frames);
+        EXPECT_EQ(kxGetMPClipTexture(viewer.pipe(), 0)->applied.numEffectiveLevels > 0, frames > 0);
+    }
+    EXPECT_EQ(notices.text(), "");
+}
+
 TEST_F(Cull, DebuggingDescribesTheRingsAndAStaleFrameIsReported) {
     setVariable("_KXSPHEREPATCH_FLUXDEBUG", "0");
     setVariable("_KXSPHEREPATCH_DEBUG", "1");
@@ -249,7 +259,7 @@ TEST_F(FreshProcess, ForkedCullsOfTwoPipesEachGetANumberAndTheBufferOfTheirFrame
         EXPECT_EQ(tally->trouble, 0);
         EXPECT_EQ(tally->okay, 8 * 2 * 2);
         const auto foundBy = [&](int process) {
-            return node.perProcess().get(process + 1)->mpcliptex;
+            return node.perProcess().get(process + 1)->mpcliptex.get();
         };
         EXPECT_EQ((std::set{foundBy(0), foundBy(1)}),
                   (std::set{kxGetMPClipTexture(viewers[0].pipe(), 0),

@@ -62,8 +62,9 @@ public:
 
     /// What a cull process knows of the clip texture.
     struct ClipTextureState {
-        kxClipTexture* cliptex = nullptr;      ///< null for an ordinary texture
-        kxMPClipTexture* mpcliptex = nullptr;  ///< that of this process's pipe; null until found
+        kxClipTexture* cliptex = nullptr;  ///< null for an ordinary texture
+        /// That of this process's pipe, which the node may outlive; null until found.
+        kx::Ref<kxMPClipTexture> mpcliptex;
         int nLevels = 0;
         int vSize = 0;
         int clipSize = 0;
