@@ -64,6 +64,17 @@ TEST_F(Load, MakesOneNodeForEachTextureInTheOrderOfTheirNames) {
     EXPECT_EQ(bound.radius, 7);
 }
 
+TEST_F(Load, ANodeHasRoomForItsOwnPatchesAlone) {
+    const Scene scene = load({{"huge.ct", 0, 10}, {"plain.rgb", 10, 20}, {"plain.rgb", 20, 30}});
+    view(scene, {0, -3, 0}).runFrames(1);
+    std::vector<std::size_t> room;
+    for (const auto* node : scene.all<ClipRingsNode>()) {
+        const kxVec3* vertices = paramsOf(node->getChild(0)).parentFluxData->sharedVerts.data();
+        room.push_back(kxMemory::getSize(vertices) / sizeof *vertices);
+    }
+    EXPECT_THAT(room, ElementsAre(3260, 3708));
+}
+
 TEST_F(Load, AFileWithoutPatchesGivesAnEmptySphere) {
     const Scene scene = loadText("# nothing\n");
     view(scene, {0, -3, 0}).runFrames(1);
@@ -105,7 +116,7 @@ TEST_F(Load, ABadFileGivesNoNodeAndLeavesNothingBehind) {
         return support::spherePatchFile({{"huge.ct", -10, -5}, patch});
     };
     std::vector<SpherePatch> tooMany, crossing;
-    for (double i = 0; i < 141; ++i) tooMany.push_back({"plain.rgb", i, i + 1});
+    for (double i = 0; i < 141; ++i) tooMany.push_back({i < 9 ? "huge.ct" : "plain.rgb", i, i + 1});
     for (double i = -80; i < 80; ++i) crossing.push_back({"NULL", -180, 180, i, i + 0.5});
     for (double i = -80; i < 80; ++i) crossing.push_back({"NULL", i, i + 0.5});
 

@@ -11,9 +11,6 @@
 namespace spherepatch {
 namespace {
 
-/// What a 16-bit index can reach.
-constexpr int vertexLimit = 1 << 16;
-
 bool isLeakTestRunning = false;
 
 /// Red, blue, green and round again: the hue steps back by a third of the circle with each ring.
@@ -54,6 +51,10 @@ kxType* ClipRingsNode::getClassType() {
     return &type;
 }
 
+void ClipRingsNode::checkIndexable(int numVerts) {
+    nodeCheck(numVerts <= 1 << 16, "INRANGE(0 <, _maxNumVerts, <= (1<<16))");
+}
+
 ClipRingsNode::ClipRingsNode(int maxNumRings, int maxNumVerts, int maxNumStripsPerRing,
                              int maxNumIndicesPerRing, kxTexture* tex, kxGeoState* gstate)
     : maxNumRings_(maxNumRings),
@@ -66,7 +67,7 @@ ClipRingsNode::ClipRingsNode(int maxNumRings, int maxNumVerts, int maxNumStripsP
     nodeCheck(maxNumVerts > 0, "_maxNumVerts > 0");
     nodeCheck(maxNumStripsPerRing > 0, "_maxNumStripsPerRing > 0");
     nodeCheck(maxNumIndicesPerRing > 0, "_maxNumIndicesPerRing > 0");
-    nodeCheck(maxNumVerts <= vertexLimit, "INRANGE(0 <, _maxNumVerts, <= (1<<16))");
+    checkIndexable(maxNumVerts);
     setType(getClassType());
     setClipTexture(kx::cast<kxClipTexture>(tex));
     setCallback(nullptr);

@@ -89,6 +89,9 @@ public:
     static void init();
     static kxType* getClassType();
 
+    /// It is a fatal error if 16-bit indices cannot reach so many vertices.
+    static void checkIndexable(int numVerts);
+
     /// Holds a reference to `tex` and to `gstate`. A frame holds fewer than `maxNumVerts` vertices,
     /// and fewer than `maxNumIndicesPerRing` indices in a ring.
     ClipRingsNode(int maxNumRings, int maxNumVerts, int maxNumStripsPerRing,

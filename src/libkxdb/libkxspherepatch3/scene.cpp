@@ -20,7 +20,8 @@ constexpr int ringLimit = 1024;
 /// What one node may need in a frame: the whole grid, and the borders of every patch, each of
 /// which the edge of the view may part in two.
 struct Capacities {
-    explicit Capacities(double nPatches) {
+    explicit Capacities(std::span<const InputPatchParams> patches) {
+        const auto nPatches = static_cast<double>(patches.size());
         const double lons = settings.maxSegsLon;
         const double lats = settings.maxSegsLat;
         const double verts = (lons + 2) * (lats + 2) + 2 * nPatches * (2 * (lats + lons) + 8);
@@ -80,14 +81,18 @@ ClipRingsNode* makeNode(kxTexture* texture, const Capacities& room) {
         "node != NULL");
 }
 
+/// A file may have no more patches than one node could draw. Each node has room for its own alone,
+/// or memory would grow by the square of the number of textures.
 bool addNodes(kxGroup& parent, std::span<const InputPatchParams> patches, const char* fileName) {
-    const Capacities room(static_cast<double>(patches.size()));
+    const Capacities wholeFile(patches);
     while (!patches.empty()) {
         const char* texName = patches.front().texName;
         const kx::Ref<kxTexture> texture = loadTexture(texName, fileName);
         if (!texture) return false;
-        parent.addChild(makeNode(texture.get(), room));
-        patches = patches.subspan(leadingRun(patches, texName).size());
+        ClipRingsNode::checkIndexable(wholeFile.maxNumVerts);
+        const auto run = leadingRun(patches, texName);
+        parent.addChild(makeNode(texture.get(), Capacities(run)));
+        patches = patches.subspan(run.size());
     }
     return true;
 }
