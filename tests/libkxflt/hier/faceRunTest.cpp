@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+
+#include "kx/selectors.h"
+#include "libkxflt/common/wvFile.h"
+#include "libkxflt/fltLoading.h"
+
+using namespace support;
+using testing::ElementsAre;
+
+namespace {
+
+const std::vector<FltVertex> corners = {{Point{0, 0, 0}}, {Point{1, 0, 0}}, {Point{0, 1, 0}}};
+
+std::vector<float> heightsOf(const Scene& scene) {
+    std::vector<float> heights;
+    for (const Triangle& triangle : scene.triangles()) heights.push_back(triangle.center().z);
+    return heights;
+}
+
+/// What `addFirst` adds and one more triangle, in a group that is raised by 10; then a last
+/// triangle outside it.
+template <class AddFirst>
+FltFile withSiblings(AddFirst addFirst) {
+    FltFile file(1600);
+    addFirst(file.push().push().group("raised").translate({0, 0, 10}).push());
+    return file.triangleObject("next", {0, 0, 5}).pop().triangleObject("last").pop().pop();
+}
+
+}  // namespace
+
+TEST(FaceRuns, BecomeOneGeodeEach) {
+    const Untidied untidied;
+    FltFile file;
+    file.group("g").push().unitTriangle().faceRecord().unitTriangle().comment("c").unitTriangle();
+    const Scene scene = load(file.group("between").unitTriangle().pop());
+    EXPECT_EQ(scene.outline(), "Group:main.flt(Group:g(Geode Group:between Geode))");
+    EXPECT_EQ(scene.triangles().size(), 4u);
+}
+
+TEST(FaceRuns, AnObjectsPopClosesOnlyTheObjectWhateverItHolds) {
+    for (const int opcode : {4, 92}) {
+        const Notices notices;
+        const Scene scene = load(withSiblings([&](FltFile& file) {
+            file.bead(opcode, 28, "o").translate({0, 0, 1}).push().unitTriangle();
+            file.raw(record(84, 84)).raw(record(85, 16)).push().raw(record(86, 16)).pop();
+            file.group().translate({0, 0, 1}).push().unitTriangle().pop().unitTriangle().pop();
+        }));
+        EXPECT_THAT(heightsOf(scene), ElementsAre(11, 12, 11, 15, 0));
+        EXPECT_THAT(notices.texts(),
+                    ElementsAre("  convTree(o) unexpected record 84 \"mesh\" found.",
+                                "  convTree(o) unexpected record 85 \"mesh_swap\" found.",
+                                "  convTree(o) unexpected record 86 \"mesh_vertex\" found."));
+    }
+}
+
+TEST(FaceRuns, AFacesPopClosesOnlyTheFaceWhateverItHolds) {
+    for (const int parent : {2, 4}) {
+        for (const int stray : {53, 51, 300}) {
+            const Notices notices;
+            const Scene scene = load(withSiblings([&](FltFile& file) {
+                file.bead(parent, 32, "p").translate({0, 0, 1}).push();
+                file.faceRecord().push().vertices(corners).raw(record(stray, 8)).pop();
+                file.unitTriangle({0, 0, 1}).pop();
+            }));
+            EXPECT_THAT(heightsOf(scene), ElementsAre(11, 12, 15, 0)) << parent << " " << stray;
+            EXPECT_EQ(notices.count("\"undefined\" found."), stray == 51 ? 0 : 1);
+        }
+    }
+}
+
+TEST(FaceRuns, WhatIsNestedInAnUnknownRecordDoesNotGoToTheBeadBefore) {
+    const Notices quiet;
+    FltFile file;
+    file.group().translate({0, 0, 1}).push().unitTriangle().pop();
+    file.raw(record(55, 48)).push().unitTriangle().pop();
+    EXPECT_THAT(heightsOf(load(file)), ElementsAre(1, 0));
+}
+
+TEST(FaceRuns, AFlatObjectIsFlatToItsEndAndNoFurther) {
+    std::vector<bool> flatAtGroups;
+    const ScopedNodeCallback watch([&](kxNode*, int opcode, auto...) {
+        if (opcode == flt::callback::group) flatAtGroups.push_back(FlatFlag);
+    });
+    load(FltFile().object("flat", 0x08000000).push().triangleObject().group().pop().group());
+    EXPECT_THAT(flatAtGroups, ElementsAre(true, false));
+}
+
+TEST(Decals, EachLevelOfSubfacesIsOneChildOfALayer) {
+    const Untidied untidied;
+    const ScopedMode layerMode(flt::mode::layerMode, 5);
+    FltFile file;
+    file.object("o").push().unitTriangle({0, 0, 9}).unitTriangle({}, {.name = "base"});
+    file.pushSubface().unitTriangle({0, 0, 1}).pushSubface().unitTriangle({0, 0, 2}).popSubface();
+    file.unitTriangle({0, 0, 1}).raw(record(55, 8)).popSubface().unitTriangle({0, 0, 8}).pop();
+
+    const Notices notices;
+    const Scene scene = load(file);
+    EXPECT_EQ(scene.outline(),
+              "Group:main.flt(Group:o(Geode Layer:base(Geode Geode Geode) Geode))");
+    EXPECT_THAT(heightsOf(scene), ElementsAre(9, 0, 1, 1, 2, 8));
+    EXPECT_EQ(scene.find<kxLayer>("base")->mode, 5);
+    EXPECT_TRUE(notices.contains("  convDecals() unexpected record 55 \"bsp\" found."));
+}
+
+TEST(Decals, HiddenFacesHideWhatLiesOnThem) {
+    const Untidied untidied;
+    const auto outline = [](bool hiddenBase, bool hiddenDecal) {
+        FltFile file = FltFile().unitTriangle({}, {.hidden = hiddenBase}).pushSubface();
+        file.unitTriangle({}, {.hidden = hiddenDecal}).pushSubface().unitTriangle().popSubface();
+        return load(file.popSubface().group("after")).outline();
+    };
+    EXPECT_EQ(outline(false, true), "Group:main.flt(Geode Group:after)");
+    EXPECT_EQ(outline(true, false), "Group:main.flt(Group:after)");
+}
+
+TEST(Decals, SubfacesWithoutABaseAreOrdinaryFaces) {
+    const Scene scene =
+        load(FltFile().object().push().pushSubface().unitTriangle().popSubface().pop());
+    EXPECT_EQ(scene.outline(), "Geode");
+}
