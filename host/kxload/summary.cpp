@@ -1,6 +1,7 @@
 #include "summary.h"
 
 #include "kx/graph.h"
+#include "kx/terrain.h"
 
 namespace kxload {
 namespace {
@@ -27,6 +28,19 @@ kxBox worldBox(const kxGeode& geode, const kxMatrix4d& toWorld) {
     return box;
 }
 
+kxBox worldBox(const kxASD& terrain, const kxMatrix4d& toWorld) {
+    if (toWorld == kxMatrix4d{}) return terrain.ownBox();
+    kxBox box;
+    for (const kxASDFace& face : terrain.faces()) {
+        const auto corners = terrain.cornersOf(face);
+        if (!corners) continue;
+        for (const kxVec3& corner : *corners) {
+            box.extendBy(kxVec3::from(toWorld.xformPt(kxVec3d::from(corner))));
+        }
+    }
+    return box;
+}
+
 }  // namespace
 
 void Primitives::add(const kxGeode& geode) {
@@ -48,6 +62,9 @@ Summary::Summary(kxNode& root) {
         if (const auto* geode = kx::cast<kxGeode>(&node)) {
             primitives.add(*geode);
             bounds.extendBy(worldBox(*geode, toWorld));
+        } else if (const auto* terrain = kx::cast<kxASD>(&node)) {
+            terrainFaces += terrain->faces().size();
+            bounds.extendBy(worldBox(*terrain, toWorld));
         }
     });
 }

@@ -8,6 +8,7 @@
 #include "kx/graph.h"
 #include "kx/lightSource.h"
 #include "kx/selectors.h"
+#include "kx/terrain.h"
 #include "kx/texture.h"
 #include "summary.h"
 
@@ -94,6 +95,11 @@ void printValues(const kxBillboard& billboard) {
     cout << " about=" << (billboard.rotation == KxBboardAboutPoint ? "point" : "axis");
 }
 
+void printValues(const kxASD& terrain) {
+    cout << " levels=" << terrain.ranges().size() << " faces=" << terrain.faces().size();
+    if (terrain.getNumQueryArrays() > 0) cout << " draped=" << terrain.getNumQueryArrays();
+}
+
 void printValues(const kxLightSource& light) {
     cout << (light.isOn ? " on" : " off");
     printNumbers("position", light.position, 4);
@@ -119,8 +125,8 @@ void printTree(kxNode& root) {
             printQuoted(node.getName());
         }
         if (const auto matrix = node.transform()) printValues(*matrix);
-        printValuesAs<kxLOD, kxSwitch, kxSequence, kxLayer, kxBillboard, kxGeode, kxLightSource,
-                      kxuClipCenterNode>(node);
+        printValuesAs<kxLOD, kxSwitch, kxSequence, kxLayer, kxBillboard, kxGeode, kxASD,
+                      kxLightSource, kxuClipCenterNode>(node);
         cout << '\n';
     });
 }

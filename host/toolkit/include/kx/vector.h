@@ -40,6 +40,7 @@ struct Vec3 {
         return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
     }
     T length() const { return std::sqrt(dot(*this)); }
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     /// A vector of no length stays as it is.
     Vec3 normalized() const {
