@@ -295,6 +295,14 @@ int32_t FltFile::addToVertexPalette(const FltVertex& vertex) {
     return static_cast<int32_t>(vertexPaletteHead + at);
 }
 
+FltFile& FltFile::terrain(const Terrain& terrain, CatOptions options) {
+    options.firstVertexOffset = static_cast<int>(vertexPaletteHead + vertices_.size());
+    vertices_.addBytes(catVertices(terrain));
+    newest_ = body_.size();
+    body_.addBytes(catSection(terrain, options));
+    return *this;
+}
+
 FltFile& FltFile::unitTriangle(Point at, const FltFace& attributes) {
     const auto [x, y, z] = at;
     return face({{Point{x, y, z}}, {Point{x + 1, y, z}}, {Point{x, y + 1, z}}}, attributes);

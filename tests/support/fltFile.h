@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/catWriter.h"
 
 namespace support {
 
@@ -195,6 +196,9 @@ public:
     /// A whole light point, and its record alone.
     FltFile& lightPoint(const std::vector<FltVertex>& lights, const FltLightPoint& point = {});
     FltFile& lightPointRecord(const FltLightPoint& point = {});
+
+    /// A whole CAT section, whose vertices go into the palette.
+    FltFile& terrain(const Terrain& terrain, CatOptions options = {});
 
     /// The face (0,0,0) (1,0,0) (0,1,0), moved by `at`.
     FltFile& unitTriangle(Point at = {}, const FltFace& face = {});

@@ -25,6 +25,9 @@ void ConvertLiteSrc(const Bead& bead);
 /// Returns the switch, whose children the walk regroups once it has them all.
 kxSwitch* ConvertSwitch(const Bead& bead);
 
+/// Leaves the cursor behind the terrain's records, even if they give no node.
+void ConvertCAT(const Bead& bead);
+
 /// These convert the bead's children too, and leave the cursor behind them. False means that the
 /// file is broken.
 bool ConvertObject(const Bead& bead);

@@ -12,11 +12,13 @@
 #include "libkxflt/common/gc.h"
 #include "libkxflt/common/image.h"
 #include "libkxflt/geom/geom.h"
+#include "libkxflt/geom/sharedPalette.h"
 #include "libkxflt/hier/cleanTree.h"
 #include "libkxflt/hier/external.h"
 #include "libkxflt/hier/fileList.h"
 #include "libkxflt/hier/resolve.h"
 #include "libkxflt/hier/statistics.h"
+#include "libkxflt/terrain/kxdTerrain.h"
 
 namespace flt {
 namespace {
@@ -81,6 +83,9 @@ bool convert(WvFile* root) {
 
 void tidy(kxGroup* top) {
     if (settings.doFlatten) kxFlatten(top, KxGraphDefault);
+    if (settings.doCenterClipTex) {
+        kxdFindClipTextureHome(top, gstatesOfMap(fltGetCurSharedPalette(), 0));
+    }
     if (settings.doClean) cleanTree(top);
 }
 

@@ -9,6 +9,8 @@
 #include "libkxflt/common/budget.h"
 #include "libkxflt/hier/bead.h"
 #include "libkxflt/hier/forecast.h"
+#include "libkxflt/terrain/align.h"
+#include "libkxflt/terrain/kxdTerrain.h"
 
 namespace flt {
 namespace {
@@ -93,7 +95,10 @@ bool ResolveWvFiles(WvFile* root) {
     const std::vector<WvFile*> files = innermostFirst(root);
     if (!willFit(files, root->rootGroup)) return false;
 
+    // A geode may lie on the terrain of a file that comes later, and needs that terrain's ranges.
+    for (const WvFile* file : files) kxdConfigASDs(file->asds);
     for (WvFile* file : files) {
+        fltResolveAlignedGeodes(file);
         ResolveReplications(file->replications);
         for (const kxList* pairs : cloneLists(file)) ResolveInstances(pairs);
     }

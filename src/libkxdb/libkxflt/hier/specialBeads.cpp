@@ -2,6 +2,7 @@
 #include <string>
 
 #include "kx/lightSource.h"
+#include "kx/list.h"
 #include "kx/notify.h"
 #include "kx/selectors.h"
 #include "libkxflt/behaviors/behaviors.h"
@@ -10,6 +11,7 @@
 #include "libkxflt/hier/clipPlane.h"
 #include "libkxflt/hier/statistics.h"
 #include "libkxflt/palettes/lSource.h"
+#include "libkxflt/terrain/cat.h"
 
 namespace flt {
 namespace {
@@ -98,6 +100,15 @@ void ConvertLiteSrc(const Bead& bead) {
     bead.nestUnder(holder);
     kxNotify(KxNotifyInfo, KxNotifyResource, "  exporting light %s to real-time",
              std::string(bead.record.text(bead::id)).c_str());
+}
+
+void ConvertCAT(const Bead& bead) {
+    kxASD* asd = fltConvCAT(bead.file);
+    if (!asd) return;
+    ++counts.FCATCount;
+    kxAdd(bead.file->asds, asd);
+    bead.addTransformed(asd);
+    bead.name(asd);
 }
 
 }  // namespace flt

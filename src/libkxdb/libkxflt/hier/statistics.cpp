@@ -4,6 +4,7 @@
 #include "kx/lightSource.h"
 #include "kx/notify.h"
 #include "kx/selectors.h"
+#include "kx/terrain.h"
 #include "kx/transforms.h"
 #include "libkxflt/geom/statistics.h"
 
@@ -14,6 +15,7 @@ namespace {
 int* counterOf(const kxNode* node) {
     if (kx::cast<kxBillboard>(node)) return &counts.BBoardCount;
     if (kx::cast<kxGeode>(node)) return &counts.GeodeCount;
+    if (kx::cast<kxASD>(node)) return &counts.ASDCount;
     if (kx::cast<kxLightSource>(node)) return &counts.LSourceCount;
     if (kx::cast<kxLOD>(node)) return &counts.LODCount;
     if (kx::cast<kxSequence>(node)) return &counts.SeqCount;

@@ -81,6 +81,7 @@ private:
             case op::switchBead:
                 pendingSwitch_ = {ConvertSwitch(bead()), record};
                 return Next::advance;
+            case op::cat: ConvertCAT(bead()); return Next::resume;
             case op::object: return resumeIf(ConvertObject(bead()));
             case op::roadPath: return resumeIf(ConvertRoadPath(bead()));
             case op::face:
@@ -111,7 +112,6 @@ private:
                 fltConvBehaviors(file_);
                 return Next::resume;
 
-            case op::cat:
             case op::roadZone: return Next::advance;
             default: return op::isAncillary(opcode()) ? Next::advance : passOver();
         }

@@ -1,0 +1,235 @@
+#include "libkxflt/terrain/cat.h"
+
+#include <string>
+
+#include "kx/builder.h"
+#include "kx/file.h"
+#include "kx/notify.h"
+#include "libkxflt/common/scan.h"
+#include "libkxflt/common/settings.h"
+#include "libkxflt/geom/polyState.h"
+#include "libkxflt/geom/sharedPalette.h"
+#include "libkxflt/palettes/cTable.h"
+#include "libkxflt/terrain/arrays.h"
+#include "libkxflt/terrain/kxdTerrain.h"
+#include "wvcat/catloader.h"
+#include "wvessential/wvexception.h"
+
+namespace flt {
+namespace {
+
+namespace catRecord {
+constexpr Field<std::uint8_t> drawType{20};
+constexpr Field<std::int16_t> detailTexture{28};
+constexpr Field<std::int16_t> texture{30};
+constexpr Field<std::int16_t> material{32};
+constexpr Field<std::int16_t> surfaceMaterial{34};
+constexpr Field<std::int16_t> textureMapping{48};
+constexpr Field<std::int32_t> color1{52};
+constexpr Field<std::int32_t> color2{56};
+
+constexpr int notDrawn = 0;
+constexpr int wireframe = 2;
+constexpr int noColor = -1;
+
+/// Revision 15.4 has a second layout, in which the fields above come earlier.
+constexpr std::size_t shortLength = 68;
+constexpr std::size_t shortShift = 4;
+}  // namespace catRecord
+
+/// A CAT record of either layout.
+class CatRecord {
+public:
+    explicit CatRecord(const WvFile& file)
+        : record_(file.cursor),
+          isShort_(file.formatRevision == revision::v15_4 &&
+                   record_.size() == catRecord::shortLength) {}
+
+    std::string_view id() const { return record_.text(bead::id); }
+
+    template <class T>
+    T get(Field<T> field) const {
+        return record_.get(Field<T>{field.offset - (isShort_ ? catRecord::shortShift : 0)});
+    }
+
+private:
+    Record record_;
+    bool isShort_;
+};
+
+void* CATMalloc(WVMEMMGR_MemoryMgr*, std::size_t size) {
+    return kxMalloc(size, kxGetSharedArena());
+}
+
+void CATFree(WVMEMMGR_MemoryMgr*, void* block) {
+    kxDelete(block);
+}
+
+WVMEMMGR_MemoryMgr CATMemoryMgr{CATMalloc, nullptr, CATFree};
+
+int CATFindFile(const char* name, const char*, char* path, int) {
+    return kxFindFile(name, std::span(path, CATLDR_PATH_SIZE), KxFileReadable);
+}
+
+void FreeCatMesh(CatMesh* mesh) {
+    CATC_FreeMesh(mesh, &CATMemoryMgr);
+}
+
+using Mesh = std::unique_ptr<CatMesh, void (*)(CatMesh*)>;
+
+/// The cursor goes by the image's own chain, so it advances and comes to rest on a record wherever
+/// the library says that it stopped.
+void moveBehindSection(WvFile& file, std::size_t end) {
+    do {
+        file.cursor = nextRecord(file.cursor);
+    } while (file.cursor < file.image + end && !Record(file.cursor).isEnd());
+}
+
+Mesh readSection(WvFile& file, const CatRecord& record) {
+    CatMesh* mesh = nullptr;
+    std::size_t end = 0;
+    const int failure = wv::attempt([&] {
+        mesh = CATLDR_LoadCat(file.image, file.size, &CATMemoryMgr, CATFindFile,
+                              file.unitMultiplier, file.cursor - file.image, &end, nullptr);
+    });
+    moveBehindSection(file, end);
+    if (failure) {
+        std::string reason = _wvexcp_desc ? _wvexcp_desc : "unknown error";
+        if (reason.ends_with('\n')) reason.pop_back();
+        kxNotify(KxNotifyWarning, KxNotifyCheck, "  CAT %s in %s not loaded: %s",
+                 std::string(record.id()).c_str(), file.path, reason.c_str());
+    }
+    return {mesh, FreeCatMesh};
+}
+
+float GetChanLODScale(kxChannel* channel) {
+    const float scale = kxGetChanLODAttr(channel, KxChanLODScale);
+    return scale > 0 ? scale : 1;
+}
+
+float GetChanStress(kxChannel* channel) {
+    const float stress = kxGetChanStress(channel);
+    return stress > 0 ? stress : 1;
+}
+
+kxdTerrainScaleFunc GetScaleFunc() {
+    constexpr int byLODScale = 1;
+    constexpr int byStress = 2;
+    if (settings.doCATScaler == byStress) return GetChanStress;
+    if (settings.doCATScaler != byLODScale) {
+        kxNotify(KxNotifyNotice, KxNotifyUsage, "  unknown CAT scalar, using LOD_SCALE");
+    }
+    return GetChanLODScale;
+}
+
+void FillPolyState(PolyState& poly, const CatRecord& record) {
+    poly.setName(record.id());
+    poly.color1 = record.get(catRecord::color1);
+    poly.color2 = record.get(catRecord::color2);
+    poly.detailIndex = record.get(catRecord::detailTexture);
+    poly.materialIndex = record.get(catRecord::material);
+    poly.surfaceMaterialCode = record.get(catRecord::surfaceMaterial);
+    poly.textureIndex = record.get(catRecord::texture);
+    poly.texMapIndex = record.get(catRecord::textureMapping);
+
+    const int drawn = record.get(catRecord::drawType);
+    poly.drawType = drawn == catRecord::wireframe ? drawType::openWireframe : drawType::solidCulled;
+    poly.set(polyFlag::color1, record.get(catRecord::color1) != catRecord::noColor);
+    poly.set(polyFlag::color2, record.get(catRecord::color2) != catRecord::noColor);
+    poly.set(polyFlag::detail, poly.textureIndex >= 0 && poly.detailIndex >= 0);
+    poly.set(polyFlag::texMap, poly.texMapIndex >= 0);
+    poly.set(polyFlag::hidden, drawn == catRecord::notDrawn);
+}
+
+/// Treats the whole terrain as one face, whose colour is left as the first of `geom`.
+void FillGlobalPolyState_check(PolyState& poly, kxdBldrGeom& geom, const WvFile& file,
+                               const CatRecord& record) {
+    FillPolyState(poly, record);
+    poly.colorCount = 1;
+    // Up to 15.4 a colour of 0 stood for none.
+    const bool isWhite =
+        !poly.has(polyFlag::color1) || (file.formatRevision <= revision::v15_4 && poly.color1 == 0);
+    geom.colors[0] = isWhite ? kxVec4{1, 1, 1, 1} : colorOf(false, poly.color1, 1);
+    fltBasicPolyState(&poly, &geom);
+}
+
+kxGeoState* GetGlobalGState(const PolyState& poly) {
+    SharedPalette* palette = fltGetCurSharedPalette();
+    const int index = fltGetPaletteGStateIndex(palette, &poly);
+    return static_cast<kxGeoState*>(kxGet(gstatesOfMap(palette, 0), index));
+}
+
+void CleanRedundantFaceChildren(CatMesh& mesh) {
+    for (CatFace& face : std::span(mesh.faces, mesh.numFaces)) {
+        for (auto child = face.child.begin(); child != face.child.end(); ++child) {
+            std::replace(child + 1, face.child.end(), *child, CAT_NIL_INDEX);
+        }
+    }
+}
+
+/// Gives the node a table whose elements are `element(0)` and so on.
+template <class Element>
+void setTable(kxASD* asd, KxASDTable which, int contents, int count, Element element) {
+    const auto table = newSharedArray<decltype(element(0))>(count);
+    for (int i = 0; i < count; ++i) table[i] = element(i);
+    kxASDAttr(asd, which, contents, count, table.get());
+}
+
+kxASDFace terrainFace(const CatFace& face) {
+    return {.level = face.level,
+            .tstrip = face.tstrip,
+            .vert = face.vert,
+            .attr = face.normal,
+            .refvert = face.refvert,
+            .refattr = face.refnormal,
+            .child = face.child,
+            .gstate = 0,
+            .mask = face.tstrip == CAT_HIDDEN_TSTRIP ? KxASDFaceHidden : std::uint16_t{0}};
+}
+
+void SetTerrainData(kxASD* asd, const CatMesh& mesh, const kxdBldrGeom& geom) {
+    setTable(asd, KxASDLODRanges, KxASDPlain, mesh.numLevels, [&](int i) {
+        return kxASDLODRange{mesh.levels[i][0], mesh.levels[i][1]};
+    });
+    setTable(asd, KxASDVertices, KxASDVertexIds, mesh.numPoints, [&](int i) {
+        return kxASDVert{.position = kxVec3::from(mesh.points[i]),
+                         .morph = kxVec3::from(mesh.refPoints[i]),
+                         .neighbors = {KxASDNone, KxASDNone},
+                         .id = i};
+    });
+    setTable(asd, KxASDFaces, KxASDPlain, mesh.numFaces,
+             [&](int i) { return terrainFace(mesh.faces[i]); });
+    setTable(asd, KxASDOverallAttr, KxASDNormals | KxASDColors, 1, [&](int) {
+        return kxASDShading{
+            .normal = {0, 0, 1}, .normalDelta = {}, .color = geom.colors[0], .colorDelta = {}};
+    });
+    kxASDMorphAttrs(asd, KxASDPlain);
+    kxASDNumBaseFaces(asd, mesh.numBaseTris);
+    kxASDMaxMorphDepth(asd, mesh.numLevels, 0);
+}
+
+kxASD* convertCat(WvFile& file) {
+    const CatRecord record(file);
+    const Mesh mesh = readSection(file, record);
+    if (!mesh || record.get(catRecord::drawType) == catRecord::notDrawn) return nullptr;
+
+    kx::Owned<kxASD> asd(kxdTerrainNode(GetScaleFunc()));
+    const std::unique_ptr<kxdBldrGeom, void (*)(kxdBldrGeom*)> geom(kxdNewGeom(1), kxdDelGeom);
+    PolyState poly;
+    FillGlobalPolyState_check(poly, *geom, file, record);
+    const auto gstates = newSharedArray<kxGeoState*>(1);
+    gstates[0] = GetGlobalGState(poly);
+
+    CleanRedundantFaceChildren(*mesh);
+    SetTerrainData(asd.get(), *mesh, *geom);
+    kxASDGStates(asd.get(), gstates.get(), 1);
+    kxASDEvalMethod(asd.get(), KxASDEvalByDistance);
+    return asd.release();
+}
+
+}  // namespace
+}  // namespace flt
+
+kxASD* fltConvCAT(WvFile* file) {
+    return flt::convertCat(*file);
+}
