@@ -146,9 +146,11 @@ void PackageGeometryForLater(const PolyState& poly, kxdBldrGeom& geom, const Loo
 
 kxNode* MakeGeode(WvFile& file, const kxList* gstates) {
     const SlotNodes nodes = buildNodes(gstates);
+    // Adapters that led to no draped geode must not be taken for those of a later one.
+    const kx::Owned<fltAdapters> adapters(takeAdapters());
     if (nodes[draped]) {
         kxAdd(file.alignedGeodes, nodes[draped]);
-        fltNodeUserData(nodes[draped], takeAdapters());
+        fltNodeUserData(nodes[draped], adapters.get());
     }
     return asOneNode(nodes);
 }
