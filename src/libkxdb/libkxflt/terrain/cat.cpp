@@ -52,6 +52,16 @@ public:
         return record_.get(Field<T>{field.offset - (isShort_ ? catRecord::shortShift : 0)});
     }
 
+    int GetCatDrawType() const { return get(catRecord::drawType); }
+    bool HasCatColor1() const { return get(catRecord::color1) != catRecord::noColor; }
+    bool HasCatColor2() const { return get(catRecord::color2) != catRecord::noColor; }
+
+    /// The draw type of a face that looks the same.
+    int ReMapCatDrawType() const {
+        const bool isWireframe = GetCatDrawType() == catRecord::wireframe;
+        return isWireframe ? drawType::openWireframe : drawType::solidCulled;
+    }
+
 private:
     Record record_;
     bool isShort_;
@@ -131,14 +141,13 @@ void FillPolyState(PolyState& poly, const CatRecord& record) {
     poly.surfaceMaterialCode = record.get(catRecord::surfaceMaterial);
     poly.textureIndex = record.get(catRecord::texture);
     poly.texMapIndex = record.get(catRecord::textureMapping);
+    poly.drawType = record.ReMapCatDrawType();
 
-    const int drawn = record.get(catRecord::drawType);
-    poly.drawType = drawn == catRecord::wireframe ? drawType::openWireframe : drawType::solidCulled;
-    poly.set(polyFlag::color1, record.get(catRecord::color1) != catRecord::noColor);
-    poly.set(polyFlag::color2, record.get(catRecord::color2) != catRecord::noColor);
+    poly.set(polyFlag::color1, record.HasCatColor1());
+    poly.set(polyFlag::color2, record.HasCatColor2());
     poly.set(polyFlag::detail, poly.textureIndex >= 0 && poly.detailIndex >= 0);
     poly.set(polyFlag::texMap, poly.texMapIndex >= 0);
-    poly.set(polyFlag::hidden, drawn == catRecord::notDrawn);
+    poly.set(polyFlag::hidden, record.GetCatDrawType() == catRecord::notDrawn);
 }
 
 /// Treats the whole terrain as one face, whose colour is left as the first of `geom`.
@@ -211,7 +220,7 @@ void SetTerrainData(kxASD* asd, const CatMesh& mesh, const kxdBldrGeom& geom) {
 kxASD* convertCat(WvFile& file) {
     const CatRecord record(file);
     const Mesh mesh = readSection(file, record);
-    if (!mesh || record.get(catRecord::drawType) == catRecord::notDrawn) return nullptr;
+    if (!mesh || record.GetCatDrawType() == catRecord::notDrawn) return nullptr;
 
     kx::Owned<kxASD> asd(kxdTerrainNode(GetScaleFunc()));
     const std::unique_ptr<kxdBldrGeom, void (*)(kxdBldrGeom*)> geom(kxdNewGeom(1), kxdDelGeom);

@@ -1,0 +1,164 @@
+#include <gmock/gmock.h>
+
+#include "kx/texture.h"
+#include "libkxflt/fltLoading.h"
+#include "libkxflt/terrain/kxdTerrain.h"
+#include "support/command.h"
+#include "support/rgbImage.h"
+
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// The terrain, with a triangle behind its section.
+FltFile fileWith(const Terrain& terrain, const CatOptions& options = {}, int revision = 1570) {
+    return FltFile(revision).push().terrain(terrain, options).triangleObject("behind").pop();
+}
+
+const kxASDShading& shadingOf(const kxASD* asd) {
+    void* table;
+    kxGetASDAttr(asd, KxASDOverallAttr, nullptr, nullptr, &table);
+    return *static_cast<kxASDShading*>(table);
+}
+
+TEST(Cat, KxloadShowsTheLevelsAndFacesAndWhatLiesBehindTheSection) {
+    const Terrain slope = makeTerrain({.height = [](double x, double) { return x / 8; }});
+    const std::string matrix = record(49, 68)
+                                   .put<FltMatrix>(4, {1, 0, 0, 0, 0, 1, 0, 0,  //
+                                                       0, 0, 1, 0, 100, 0, 0, 1})
+                                   .str();
+    const TempDir dir;
+    const Outcome outcome =
+        runKxload(dir.write("a.flt", fileWith(slope, {.ancillary = matrix}).bytes()));
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_THAT(outcome.output, HasSubstr("kxSCS translation=100,0,0\n"
+                                          "    kxASD \"terrain\" levels=3 faces=42\n"));
+    EXPECT_THAT(outcome.output, HasSubstr("triangles=1 lines=0 points=0 terrain=42 "
+                                          "min=0,0,0 max=164,64,8\n"));
+}
+
+TEST(Cat, TheTablesHoldTheMeshInTheUnitsAskedFor) {
+    Terrain terrain = makeTerrain({.levels = 2, .height = [](double x, double) { return x * x; }});
+    terrain.levels[0][1].hidden = true;
+    const Notices notices(KxNotifyInfo);
+    const Scene scene = load(fileWith(terrain).unitMultiplier(-2));
+    const kxASD* asd = scene.find<kxASD>("terrain");
+    ASSERT_TRUE(asd);
+    EXPECT_TRUE(notices.contains("    CATs:                      1"));
+    EXPECT_TRUE(notices.contains("    ASDs:                      1"));
+
+    EXPECT_EQ(asd->numBaseFaces, 2);
+    EXPECT_EQ(asd->maxMorphDepth, 2);
+    EXPECT_EQ(kxGetASDBBox(asd).max, (kxVec3{32, 32, 2048}));
+    ASSERT_EQ(asd->faces().size(), 10u);
+    EXPECT_EQ(asd->faces()[0].mask, 0);
+    EXPECT_EQ(asd->faces()[1].mask, KxASDFaceHidden);
+
+    const kxASDFace& base = asd->faces()[0];
+    for (const int child : base.child) EXPECT_EQ(asd->faces()[child].level, 1);
+    const kxASD::Triangle corners = *asd->cornersOf(base);
+    for (int k = 0; k < 3; ++k) {
+        const kxASDVert& split = asd->vertices()[base.refvert[k]];
+        EXPECT_EQ(split.id, base.refvert[k]);
+        EXPECT_EQ(split.position + split.morph, (corners[k] + corners[(k + 1) % 3]) / 2);
+    }
+}
+
+TEST(Cat, ASectionThatGivesNoNodeIsPassedOverAndLeavesNothing) {
+    Terrain repeated = makeTerrain();
+    repeated.levels[1].push_back(repeated.levels[1][0]);
+    const FltFile broken = fileWith(repeated);
+    const FltFile notDrawn = fileWith(makeTerrain(), {.attributes = {.drawType = 0}});
+    load(notDrawn);
+    const std::size_t before = kxGetNumAllocations();
+
+    const Notices notices;
+    for (const FltFile& file : {broken, notDrawn}) {
+        const Scene scene = load(file);
+        EXPECT_TRUE(scene.all<kxASD>().empty());
+        EXPECT_EQ(scene.triangles().size(), 1u);
+    }
+    ASSERT_EQ(notices.all().size(), 1u);
+    EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
+    EXPECT_THAT(notices.all()[0].text, HasSubstr("not loaded: tin topology error"));
+    EXPECT_EQ(kxGetNumAllocations(), before);
+}
+
+TEST(Cat, ExternalSectionsAreFoundOnTheSearchPath) {
+    const Terrain whole = makeTerrain();
+    const Database database;
+    database.add("east.flt", catFile(whole.part(1, 1)));
+    const Scene scene = database.load(fileWith(whole.part(0, 1), {.externals = {"east.flt"}}));
+    ASSERT_EQ(scene.all<kxASD>().size(), 1u);
+    EXPECT_EQ(scene.all<kxASD>()[0]->faces().size(), 42u);
+}
+
+TEST(Cat, TheRecordGivesTheColourAndTheStateInBothLayouts) {
+    constexpr kxVec4 white{1, 1, 1, 1};
+    constexpr kxVec4 black{0, 0, 0, 1};
+    constexpr kxVec4 green{0, 1, 0, 1};
+    const struct {
+        int revision;
+        bool isShort;
+        int color;
+        kxVec4 expected;
+    } cases[] = {{1540, true, colorIndex(1), green},
+                 {1540, false, colorIndex(1), green},
+                 {1540, false, 0, white},
+                 {1560, false, 0, black},
+                 {1560, false, -1, white}};
+    const Database database;
+    database.add("grass.rgb", RgbImage::filled(2, 2, {0, 99, 0}).verbatim());
+    database.add("grass.rgb.attr", FltTextureAttributes().bytes().str());
+    for (const auto& c : cases) {
+        const CatAttributes attributes{.texture = 3, .color1 = c.color, .shortLayout = c.isShort};
+        const Scene scene =
+            database.load(fileWith(makeTerrain(), {.attributes = attributes}, c.revision)
+                              .colors({{255, 0, 0}, {0, 255, 0}})
+                              .texture(3, "grass.rgb"));
+        const kxASD* asd = scene.all<kxASD>().at(0);
+        EXPECT_EQ(shadingOf(asd).color, c.expected) << c.revision << ' ' << c.color;
+        const auto* texture =
+            kx::cast<kxTexture>(kxGetGStateAttr(kxGetASDGStates(asd)[0], KxStateAttrTexture));
+        ASSERT_TRUE(texture);
+        EXPECT_THAT(kxGetTexName(texture), HasSubstr("grass.rgb"));
+    }
+}
+
+TEST(Cat, AnUnknownScalerIsReportedForEachTerrain) {
+    const ScopedMode scaler(flt::mode::catScaler, 7);
+    const Notices notices;
+    const Terrain terrain = makeTerrain();
+    const Scene scene = load(FltFile().push().terrain(terrain).terrain(terrain).pop());
+    EXPECT_EQ(scene.all<kxASD>().size(), 2u);
+    EXPECT_EQ(notices.count("  unknown CAT scalar, using LOD_SCALE"), 2);
+}
+
+// The larger terrain here is the largest of all tests, since the minimum lasts for the process.
+TEST(TerrainRanges, HalveFromTwiceTheLargestTerrainSoFar) {
+    const Notices notices(KxNotifyDebug);
+    const Scene scene = load(FltFile()
+                                 .push()
+                                 .terrain(makeTerrain({.levels = 1, .cellSize = 5000}))
+                                 .terrain(makeTerrain({.levels = 4}))
+                                 .pop());
+    using Range = kxASDLODRange;
+    const auto ranges = scene.all<kxASD>().at(1)->ranges();
+    EXPECT_THAT(
+        std::vector(ranges.begin(), ranges.end()),
+        ElementsAre(Range{10000, 0}, Range{10000, 6000}, Range{5000, 3000}, Range{2500, 1500}));
+    EXPECT_EQ(notices.count("  Increasing ASD minimum LOD range"), 1);
+    EXPECT_EQ(kxdGetNumTerrainLOD(nullptr), 0);
+}
+
+TEST(TerrainRanges, TheEnvironmentAsksForClipRings) {
+    for (const auto& [value, rings] : {std::pair{"", -1}, {"0", 0}, {"5 rings", 5}}) {
+        setenv("_KXASD_CLIPRINGS", value, 1);
+        EXPECT_EQ(load(fileWith(makeTerrain())).all<kxASD>().at(0)->clipRings, rings);
+    }
+    unsetenv("_KXASD_CLIPRINGS");
+}
+
+}  // namespace
