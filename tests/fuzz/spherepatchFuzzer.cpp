@@ -1,5 +1,9 @@
 // An input is a .spherepatch3 file. Whatever follows a form feed is the file "own.ct" beside it.
 
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "fuzz/target.h"
 #include "kx/clipCenterNode.h"
 #include "kx/file.h"
@@ -18,7 +22,36 @@ struct Folder : support::TempDir {
     }
 };
 
+/// Round angles make shared edges, and their neighbours among the doubles make slivers.
+std::string randomPatch(std::minstd_rand& random) {
+    const auto pick = [&]<class T>(std::initializer_list<T> choices) {
+        return choices.begin()[random() % choices.size()];
+    };
+    const auto angle = [&](int limit) {
+        const double round = 30.0 * (random() % (limit / 15 + 1)) - limit;
+        return pick({round, round, std::nextafter(round, 0.0), round / 7});
+    };
+    const auto lon = [&] { return angle(360) + (random() % 16 ? 0 : pick({720.0, -1e6, 9e15})); };
+    const auto coord = [&] { return pick({1.0, 1.0, 0.5, 1e-9, 1e-40, 3e38, 8e307}); };
+    return support::spherePatchFile({{pick({"huge.ct", "own.ct", "plain.rgb", "NULL"}), lon(),
+                                      lon(), angle(90), angle(90), 0, coord(), coord(), -coord()}});
+}
+
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
+
+// Changes of bytes alone hardly ever make another whole patch.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    std::minstd_rand random(seed);
+    auto* const text = reinterpret_cast<char*>(bytes);
+    std::string input(text, size);
+    const std::size_t nextPatch = input.find("tex", random() % (size + 1));
+    input.insert(std::min({nextPatch, input.find('\f'), size}), randomPatch(random));
+    if (random() % 2 || input.size() > maxSize) return LLVMFuzzerMutate(bytes, size, maxSize);
+    return input.copy(text, maxSize);
+}
 
 std::vector<std::string> fuzz::seeds() {
     using support::spherePatchFile;
@@ -40,7 +73,7 @@ void fuzz::run(std::string_view input) {
 
     support::Viewer viewer(scene.root());
     kxuProcessClipCenters(scene.root(), viewer.pipe());
-    for (const kxVec3 eye : {kxVec3{0, -3, 0}, {0, 1.00001f, 0}, {0, 0, 1.001f}, {0, 0, 0}}) {
+    for (const kxVec3 eye : {kxVec3{0, -3, 0}, {0, 1.00001f, 0}, {2, 1, 4}, {0, 0, -1.001f}, {}}) {
         viewer.moveEye(eye);
         viewer.runFrames(1);
     }
