@@ -86,6 +86,27 @@ TEST_F(Cull, EachRingOfAVirtualTextureGetsItsOwnLevelsAndSmallCoordinates) {
     EXPECT_EQ(notices.text(), "");
 }
 
+TEST_F(Cull, TheFinestLevelFollowsTheViewThePagingAndTheTradeOff) {
+    setVariable("_KXSPHEREPATCH_NRINGS", "1");
+    const Scene scene = load({{"huge.ct"}});
+    Viewer viewer = view(scene, {0, -3, 0});
+    kxMPClipTexture& master = *kxGetMPClipTexture(viewer.pipe(), 0);
+    const auto minLOD = [&] {
+        viewer.runFrames(1);
+        return master.applied.minLOD;
+    };
+    const float seen = minLOD();
+    EXPECT_EQ(seen, paramsOf(scene.all<kxGeode>()[0]).parentFluxData->minLODTexPix);
+    master.getClipTexture()->setMinDTRLOD(20);
+    EXPECT_EQ(minLOD(), 20);
+
+    // Two levels that hold the whole disk are the last two of 26.
+    master.setLimits({.numEffectiveLevels = {1, 2}});
+    EXPECT_EQ(minLOD(), 24);
+    setVariable("_KXSPHEREPATCH_TRADEOFF", "0");
+    EXPECT_EQ(minLOD(), 20);
+}
+
 TEST_F(Cull, WithoutThePrecisionHackTheCentreStaysAndTexelsAreLost) {
     setVariable("_KXSPHEREPATCH_NO_PRECISION_HACK", "1");
     const Scene scene = load({{"huge.ct"}});
@@ -104,7 +125,9 @@ TEST_F(Cull, ATextureThatIsNotVirtualOnlyGetsItsCoordinates) {
     Viewer viewer = view(scene, {0, -3, 0});
     viewer.runFrames(1);
     EXPECT_EQ(kxGetMPClipTexture(viewer.pipe(), 0)->applied, kx::AppliedClipParams{});
-    ASSERT_FALSE(scene.vertices().empty());
+    const kxGeoState& state = *scene.geoSets().at(0)->getGState();
+    EXPECT_EQ(state.getMode(KxStateTexturing), KxOn);
+    EXPECT_EQ(state.getAttr(KxStateAttrTexture), scene.all<ClipRingsNode>()[0]->texture());
     for (const auto& [p, normal, color, texCoord] : scene.vertices()) {
         EXPECT_NEAR(texCoord.x * 360 - 180, toDegrees(std::atan2(p.x, -p.y)), 0.01);
         EXPECT_NEAR(texCoord.y * 180 - 90, toDegrees(std::asin(p.z / p.length())), 0.05);

@@ -124,9 +124,9 @@ TEST_F(Frame, OnlyTheFirstChannelOfAFrameShapesTheSphere) {
 }
 
 TEST_F(Frame, TheClipTextureIsCentredOnTheClosestPointOfItsPatches) {
-    const Scene scene = load({{"huge.ct", 90, 130, -20, 20}, {"huge.ct", -100, -60, -20, 20}});
+    const Scene scene = load({{"huge.ct", 0, 120, -20, 20}, {"huge.ct", 230, 260, -10, 30}});
     const ClipRingsNode& node = *scene.all<ClipRingsNode>()[0];
-    Viewer viewer = view(scene, {2, 0, 0});
+    Viewer viewer = view(scene, {-3, 0, 0});
     kxMPClipTexture& master = *node.getMPClipTexture();
     master.setLODBias(KxLODBiasUnset, -1.5f, 0);
     viewer.channel()->perspective = {-0.5, 0.5, -0.5, 0.5, 1, 100};
@@ -134,12 +134,13 @@ TEST_F(Frame, TheClipTextureIsCentredOnTheClosestPointOfItsPatches) {
 
     int s, t;
     master.getCenter(&s, &t, nullptr);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(t, hugeSize / 2);
-    EXPECT_FLOAT_EQ(master.getTexLoadTimeFrac(), 1);
+    EXPECT_EQ(s, hugeSize);
+    EXPECT_EQ(t, hugeSize / 4);
+    const double distance = std::sqrt(3 * 3 + 1 - 2 * 3 * std::cos(toRadians(10)));
+    EXPECT_NEAR(master.getTexLoadTimeFrac(), 1 / distance, 1e-6);
     EXPECT_EQ(master.getTexLoadTime(), -1);
-    // A pixel covers 1/1024 of a radius, and the texture 40 degrees.
-    const double texelsSeen = 1024 * toRadians(40);
+    // A pixel covers 1/512 of a radius, and the texture at its widest 120 degrees.
+    const double texelsSeen = 512 * toRadians(120);
     EXPECT_NEAR(paramsOf(node.getChild(0)).parentFluxData->minLODTexPix,
                 25 - 1.5 - std::log2(texelsSeen), 1e-4);
 }
@@ -159,6 +160,10 @@ TEST_F(Frame, RingsGrowFromTheFinestCellUnlessTheirNumberIsSet) {
     };
     const float cell = 5 / 180.0f;
     EXPECT_THAT(firstRadii(), ElementsAre(cell, 2 * cell, 4 * cell, 8 * cell, 16 * cell));
+    InputPatchParams& patch = patchesOf(kx::cast<kxGroup>(scene.root()))[0];
+    patch.s1 = 9;
+    EXPECT_THAT(firstRadii(), testing::Contains(0.125f));
+    patch.s1 = 1;
     setVariable("_KXSPHEREPATCH_NRINGS", "3");
     EXPECT_THAT(firstRadii(), ElementsAre(0.25, 0.5));
 

@@ -6,6 +6,7 @@
 #include "libkxspherepatch3/scene.h"
 #include "libkxspherepatch3/settings.h"
 #include "libkxspherepatch3/sphereFixture.h"
+#include "libkxspherepatch3/splitting.h"
 
 namespace spherepatch {
 namespace {
@@ -265,6 +266,8 @@ TEST_F(Splitting, ShrinkingScalesAboutTheCentreAndThenAboutTheOrigin) {
     setVariable("_KXSPHEREPATCH_GLOBALSHRINK", "0.25");
     const Scene scene = load({{"plain.rgb", 0, 80, 0, 16}});
     EXPECT_THAT(numbersOf(patchesIn(scene)[0]), ElementsAre(5, 15, 1, 3, 0, 1, 0, 1));
+    shrinkPatches(patchesIn(scene), 0.25, 1, 1.0 / 32, 1);
+    EXPECT_THAT(numbersOf(patchesIn(scene)[0]), ElementsAre(-320, 960, -64, 90, 0, 1, 0, 1));
 }
 
 }  // namespace

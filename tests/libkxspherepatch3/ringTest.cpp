@@ -102,6 +102,18 @@ TEST_F(Rings, EmptyOnesAreLeftOutAndTheOthersKeepTheirColours) {
     }
 }
 
+TEST_F(Rings, ThoseOfOneFrameStayWholeWhileTheNextIsBuilt) {
+    const auto node = makeNode();
+    node->reset(0.375, 0.5, 3, 0.125f, 2);
+    add(*node, square);
+    node->complete(0);
+    const std::string published = ringMap(*node, square);
+
+    node->reset(0, 0, 1, 1, 2);
+    add(*node, {0, 0, 5, 5, 80, 80, 6, 6});
+    EXPECT_EQ(ringMap(*node, square), published);
+}
+
 TEST_F(Rings, WhatDoesNotFitIsRefusedBeforeItIsWritten) {
     // The square takes 81 vertices, and 8 strips of 18 indices.
     const struct {
