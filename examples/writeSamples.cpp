@@ -14,10 +14,6 @@ enum Color { white, green, red };
 constexpr int lit = 2;
 constexpr int aboutAnAxis = 2;
 
-BigEndianBytes asBytes(std::string_view text) {
-    return BigEndianBytes().addBytes(text);
-}
-
 FltFile newModel() {
     FltFile file(1570);
     return file.colors({{255, 255, 255}, {40, 140, 60}, {220, 30, 30}});
@@ -103,15 +99,14 @@ FltFile airfield() {
             .pop();
     }
     file.pop().external("tree.flt").translate({12, 8, 0});
-    return file.pop().raw(asBytes(behaviors()));
+    return file.pop().raw(BigEndianBytes().addBytes(behaviors()));
 }
 
 /// A terrain of three levels, and behind it a road that is draped half a metre above it.
 FltFile hills() {
-    const Terrain terrain = makeTerrain({.columns = 2, .rows = 2, .levels = 3, .cellSize = 32});
     FltFile file = newModel();
-    file.palette(asBytes(catPalette(terrain))).push().raw(asBytes(catSection(terrain)));
-    file.inlineVertices().object("road").adapter(0.5f).push();
+    file.push().terrain(makeTerrain({.columns = 2, .rows = 2, .levels = 3, .cellSize = 32}));
+    file.object("road").adapter(0.5f).push();
     file.face({{{8, 24, 0}}, {{56, 24, 0}}, {{56, 32, 0}}, {{8, 32, 0}}});
     return file.pop().pop();
 }
