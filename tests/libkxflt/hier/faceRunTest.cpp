@@ -85,6 +85,18 @@ TEST(FaceRuns, AFlatObjectIsFlatToItsEndAndNoFurther) {
     EXPECT_THAT(flatAtGroups, ElementsAre(true, false));
 }
 
+TEST(FaceRuns, AnAdapterReachesTheFacesBelowItsBeadThroughAllFiles) {
+    const Database database;
+    database.add("part.flt", FltFile().triangleObject());
+    FltFile file = FltFile().triangleObject().group().adapter(1).push().triangleObject();
+    file.external("part.flt").unitTriangle().pushSubface().unitTriangle().popSubface().pop();
+
+    std::vector<bool> draped;
+    const Scene scene = database.load(file.unitTriangle());
+    for (kxGeode* geode : scene.all<kxGeode>()) draped.push_back(geode->getNumUserData() > 0);
+    EXPECT_THAT(draped, ElementsAre(false, true, true, true, true, false));
+}
+
 TEST(Decals, EachLevelOfSubfacesIsOneChildOfALayer) {
     const Untidied untidied;
     const ScopedMode layerMode(flt::mode::layerMode, 5);

@@ -3,6 +3,7 @@
 #include "kx/file.h"
 #include "libkxflt/common/wvFile.h"
 #include "libkxflt/fltLoading.h"
+#include "support/fltVariety.h"
 #include "support/keyTableWriter.h"
 
 using namespace support;
@@ -200,4 +201,19 @@ TEST(Load, TheHierarchyReportIsRightToTheCharacter) {
     Light sources:             1
     Cleaned:                   7
 )"));
+}
+
+TEST(Load, AFileCutOffAnywhereGivesASceneOrAMessage) {
+    const Database database;
+    const ScopedMode behaviors(flt::mode::behaviors, 1);
+    const std::string whole = fltWithEverything().bytes();
+    for (std::size_t record = 0; record < whole.size();) {
+        const std::size_t length = readBigEndian<std::uint16_t>(&whole[record + 2]);
+        for (const std::size_t cut : {record, record + 1, record + length - 1}) {
+            const Notices notices;
+            database.add("cut.flt", whole.substr(0, cut));
+            EXPECT_NE(bool(database.load("cut.flt")), notices.contains("not loaded.")) << cut;
+        }
+        record += length;
+    }
 }

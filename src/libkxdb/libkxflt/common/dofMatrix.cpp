@@ -26,10 +26,6 @@ kxMatrix Mtx_rotate_axis(float sine, float cosine, char axis) {
     return m;
 }
 
-bool isFinite(const kxVec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 /// Turns a direction, which has some length, onto the negative z axis.
 kxMatrix aimDownZ(const kxVec3& d) {
     const float level = std::hypot(d.x, d.z);
@@ -78,10 +74,10 @@ void SetDOF_DCS(kxDCS* dcs, const DOFcb* dof) {
 void Mtx_in_out(const kxVec3& origin, const kxVec3& xAxisPoint, const kxVec3& xyPlanePoint,
                 kxMatrix& first, kxMatrix& second) {
     first = second = kxMatrix();
-    if (!isFinite(origin)) return;
+    if (!origin.isFinite()) return;
 
     kxMatrix rotation = intoFrame(xAxisPoint - origin, xyPlanePoint - origin).value_or(kxMatrix());
-    if (!isFinite(rotation.xformVec(origin))) rotation = kxMatrix();
+    if (!rotation.xformVec(origin).isFinite()) rotation = kxMatrix();
     first = kxMatrix::translation(-origin.x, -origin.y, -origin.z) * rotation;
     second = transposed(rotation) * kxMatrix::translation(origin.x, origin.y, origin.z);
 }

@@ -73,8 +73,7 @@ int addCopies(kxdGeoBuilder* builder, kxdBldrGeom& geom, const LookAheadInfo& in
     if (count <= 0) return 0;
     if (!expansion.charge(count, Budget::perVertex * std::max(geom.numVerts, 1))) return 0;
 
-    kxMatrix step = kxMatrix::from(Record(info.matrix).get(matrix::elements));
-    step.setRow(3, kxVec3::from(kxVec3d::from(step.getRow(3)) * CurWvFile->unitMultiplier));
+    const kxMatrix step = scaledMatrix(info.matrix, CurWvFile->unitMultiplier);
     for (int copy = 0; copy < count; ++copy) {
         for (int i = 0; i < geom.numVerts; ++i) {
             kxXformPt3(geom.coords[i], geom.coords[i], step);

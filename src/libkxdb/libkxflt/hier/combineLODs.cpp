@@ -66,15 +66,13 @@ class CombineHunk {
 public:
     void add(kxLOD* lod) {
         const Interval interval = intervalOf(lod);
-        const Center center = centerOf(lod);
-        const auto isFinite = [](float x) { return std::isfinite(x); };
         // A level that never shows, or that is nowhere, would spoil the others.
-        const bool canMerge = interval.near < interval.far && std::ranges::all_of(center, isFinite);
+        const bool canMerge = interval.near < interval.far && lod->getCenter().isFinite();
 
         std::size_t entry = canMerge ? firstFit(lod, interval) : entries_.size();
         if (entry == entries_.size()) {
             entries_.push_back({lod->getCenter(), {}});
-            if (canMerge) sites_[center].entries.push_back(entry);
+            if (canMerge) sites_[centerOf(lod)].entries.push_back(entry);
         }
         entries_[entry].lods.emplace(interval, lod);
     }
