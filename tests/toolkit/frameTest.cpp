@@ -100,6 +100,35 @@ TEST(ProcessesDeathTest, ObjectsMadeBeforeOrAfterTheForkAreSeenOnBothSides) {
     });
 }
 
+TEST(ProcessesDeathTest, AWorkerKnowsTheClassesAndSlotsThatAreFirstUsedAfterItsFork) {
+    withSeveralProcesses([] {
+        const Scene scene(kxNewGroup());
+        Viewer viewer(scene.root());
+        const auto cullNewNode = [&](kxNode* node, kxNodeTravFunc check) {
+            node->setTravFuncs(KxTraversalCull, check, nullptr);
+            static_cast<kxGroup*>(scene.root())->addChild(node);
+            viewer.runFrames(1);
+            EXPECT_STREQ(node->getName(), "known");
+        };
+        viewer.runFrames(1);
+
+        cullNewNode(kxNewDCS(), [](kxTraverser* traverser, void*) {
+            if (auto* transform = kx::cast<kxSCS>(traverser->getNode()))
+                transform->setName("known");
+            return 0;
+        });
+
+        getNamedUserDataSlot("first");
+        kxNode* marked = kxNewGroup();
+        marked->setUserData(getNamedUserDataSlot("second"), arrayOf({1}));
+        cullNewNode(marked, [](kxTraverser* traverser, void*) {
+            kxNode* node = traverser->getNode();
+            if (node->getUserData(getNamedUserDataSlot("second"))) node->setName("known");
+            return 0;
+        });
+    });
+}
+
 TEST(ProcessesDeathTest, AWorkerThatDiesIsReportedAndReplaced) {
     withSeveralProcesses([] {
         const support::Notices notices;

@@ -31,7 +31,7 @@ void traverse(kxPipe& pipe, KxTraversal which);
 void traverseInWorkers(KxTraversal which);
 
 /// Ends those processes, so that the next frame forks them anew. A process that is already forked
-/// knows nothing of a pipe or a plug-in that comes later.
+/// knows nothing of a pipe, a plug-in or a named slot that comes later.
 void retireWorkers();
 
 }  // namespace kx

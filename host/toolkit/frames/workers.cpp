@@ -44,7 +44,8 @@ bool receiveClock(int socket, Clock& clock) {
     return despiteSignals([&] { return recv(socket, &clock, sizeof clock, 0); }) == sizeof clock;
 }
 
-[[noreturn]] void serve(kxPipe& pipe, KxTraversal stage, int socket) {
+// An exception must end the process here: the frames above are a copy of the application's.
+[[noreturn]] void serve(kxPipe& pipe, KxTraversal stage, int socket) noexcept {
     // Held open here, the application's other sockets would never be seen to close.
     for (const Worker& other : std::exchange(workers(), {})) close(other.socket);
     while (receiveClock(socket, frames().clock)) {

@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "frames/stages.h"
 #include "memory/classType.h"
 
 int getNamedUserDataSlot(const char* name) {
     static std::vector<std::string> names;
     auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) found = names.insert(found, name);
+    if (found == names.end()) {
+        kx::retireWorkers();
+        found = names.insert(found, name);
+    }
     return 1 + static_cast<int>(found - names.begin());
 }
 

@@ -1,5 +1,6 @@
 #include "kx/notify.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>

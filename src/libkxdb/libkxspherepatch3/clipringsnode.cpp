@@ -43,6 +43,7 @@ ClipRingsNode::Frames::~Frames() {
 }
 
 void ClipRingsNode::init() {
+    getClassType();  // before any process is forked
     makeProcessCounter();
 }
 
