@@ -138,6 +138,12 @@ TEST_F(Rgb, ADamagedOrCutOffFileDoesNotLoadButStillNamesTheTexture) {
     EXPECT_EQ(texture->getName(), dir.path() + "/image.x");
 }
 
+TEST_F(Rgb, AHugeFileThatIsNoImageIsNotReadIntoMemory) {
+    const std::string path = dir.write("disk", "");
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 41);  // all of it a hole
+    EXPECT_FALSE(texture->loadFile(path.c_str()));
+}
+
 TEST_F(Rgb, RowsMayShareTheirBytesButNotOutOfAllProportion) {
     const auto sharingOneRow = [](int size) {
         const std::string one = RgbImage::filled(size, 1, {9}).runLength();

@@ -67,10 +67,14 @@ FILE* kxdOpenFile(const char* name) {
 }
 
 std::optional<std::string> kx::readWholeFile(const char* name) {
+    return readFileStart(name, std::string::npos);
+}
+
+std::optional<std::string> kx::readFileStart(const char* name, std::size_t most) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(kxdOpenFile(name), std::fclose);
     struct stat status;
     if (!file || fstat(fileno(file.get()), &status) != 0) return std::nullopt;
-    std::string bytes(status.st_size, '\0');
+    std::string bytes(std::min<std::size_t>(status.st_size, most), '\0');
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
     return bytes;
 }

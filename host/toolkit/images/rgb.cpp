@@ -1,8 +1,10 @@
 #include "images/rgb.h"
 
 #include <optional>
+#include <string_view>
 
 #include "base/byteOrder.h"
+#include "files/wholeFile.h"
 
 namespace kx {
 namespace {
@@ -108,9 +110,7 @@ bool decodeRow(std::string_view bytes, const Layout& layout, std::uint8_t* out) 
     return true;
 }
 
-}  // namespace
-
-Image decodeRgb(std::string_view file, void* arena) {
+Image decode(std::string_view file, void* arena) {
     const auto layout = readHead(file);
     if (!layout || !isPlausible(*layout, file.size())) return {};
 
@@ -126,6 +126,15 @@ Image decodeRgb(std::string_view file, void* arena) {
             return {};
     }
     return {std::move(texels), shape};
+}
+
+}  // namespace
+
+Image readRgb(const char* name, void* arena) {
+    // A model may name any file of any size as its texture, so the head is looked at first.
+    const auto start = readFileStart(name, head::size);
+    const auto file = start && readHead(*start) ? readWholeFile(name) : std::nullopt;
+    return file ? decode(*file, arena) : Image{};
 }
 
 }  // namespace kx

@@ -1,8 +1,6 @@
 // The image format of .rgb, .rgba, .bw, .int and .inta files.
 #pragma once
 
-#include <string_view>
-
 #include "kx/texture.h"
 
 namespace kx {
@@ -12,8 +10,8 @@ struct Image {
     ImageShape shape;
 };
 
-/// Without texels if the bytes are not such an image, or are damaged or cut off. Samples of 16 bits
-/// keep their high byte.
-Image decodeRgb(std::string_view file, void* arena);
+/// Finds the file on the search path. Without texels if it is missing, is not such an image, or is
+/// damaged or cut off. Samples of 16 bits keep their high byte.
+Image readRgb(const char* name, void* arena);
 
 }  // namespace kx

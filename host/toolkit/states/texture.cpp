@@ -1,6 +1,5 @@
 #include "kx/texture.h"
 
-#include "files/wholeFile.h"
 #include "images/rgb.h"
 #include "memory/classType.h"
 
@@ -15,9 +14,7 @@ bool kx::TextureSettings::operator==(const TextureSettings& other) const {
 int kxTexture::loadFile(const char* path) {
     if (!path) return 0;
     setName(path);
-    const auto bytes = kx::readWholeFile(getName());
-    if (!bytes) return 0;
-    kx::Image image = kx::decodeRgb(*bytes, getArena());
+    kx::Image image = kx::readRgb(getName(), getArena());
     if (!image.texels) return 0;
 
     settings.image = image.texels.release();
