@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/file.h"
+#include "kx/selectors.h"
 #include "kx/shader.h"
 #include "kx/transforms.h"
 #include "support/fltFile.h"
@@ -171,6 +172,12 @@ TEST_F(SceneList, ListsThatMultiplyEachOtherAreCutShortAndTheNextLoadStartsAfres
     folder.write("30.kxs", "resetxform" + std::string(1 << 20, ' '));
     EXPECT_LT(load("model 1.kxs").all<kxSCS>().size(), 200u);
 
+    // The first reading is free, and sixteen more fill a gibibyte.
+    folder.write("heavy.probe", "");
+    folder.write("30.kxs", "model heavy.probe");
+    EXPECT_EQ(load("model 25.kxs").all<kxLOD>().size(), 17u);
+
+    folder.write("30.kxs", "");
     EXPECT_EQ(load("model 27.kxs").all<kxSCS>().size(), 15u);
     EXPECT_EQ(notices.text(), "");
 }

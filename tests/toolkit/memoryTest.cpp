@@ -5,6 +5,7 @@
 #include "kx/flux.h"
 #include "kx/frame.h"
 #include "kx/list.h"
+#include "kx/memoryUse.h"
 #include "kx/texture.h"
 #include "toolkit/geometry.h"
 
@@ -21,6 +22,7 @@ private:
 
 TEST(Memory, ASceneWithSharedPartsIsFreedExactlyOnce) {
     const std::size_t before = kxGetNumAllocations();
+    const std::size_t bytesBefore = kxGetBytesInUse();
     int deaths = 0;
     int foreign = 0;
     auto* data = new Counted(deaths);
@@ -47,6 +49,7 @@ TEST(Memory, ASceneWithSharedPartsIsFreedExactlyOnce) {
     EXPECT_EQ(kxDelete(root), 1);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(kxGetNumAllocations(), before);
+    EXPECT_EQ(kxGetBytesInUse(), bytesBefore);
 }
 
 TEST(Memory, WhatIsRemovedOrReplacedIsReleasedButNotFreed) {

@@ -1,5 +1,6 @@
 // A plug-in for the extension .probe, which the tests of the generic loader and of kxload open. Any
 // file that exists gives the same scene; its root is named after the number of initialisations.
+// That of "heavy.probe" also carries 64 MiB, which nothing touches.
 
 #include <string>
 
@@ -57,5 +58,6 @@ KX_API kxNode* kxdLoadFile_probe(const char* name) {
     root->setRange(1, 50);
     root->addChild(geode);
     root->addChild(follower);
+    if (name == std::string_view("heavy.probe")) root->setUserData(kxMalloc(64 << 20, kxHeap));
     return root;
 }

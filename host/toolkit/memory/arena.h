@@ -17,6 +17,7 @@ public:
     /// Null when there is no room.
     virtual void* allocate(std::size_t size) = 0;
     virtual void deallocate(void* bytes, std::size_t size) = 0;
+    virtual std::size_t bytesInUse() const = 0;
 
     virtual void setMark(std::uintptr_t start, bool isLive) = 0;
     virtual bool isMarked(std::uintptr_t start) = 0;

@@ -12,10 +12,17 @@ class HeapArena final : public Arena {
 public:
     void* allocate(std::size_t size) override {
         isInUse = true;
-        return std::malloc(size);
+        void* bytes = std::malloc(size);
+        if (bytes) bytesInUse_ += size;
+        return bytes;
     }
 
-    void deallocate(void* bytes, std::size_t) override { std::free(bytes); }
+    void deallocate(void* bytes, std::size_t size) override {
+        std::free(bytes);
+        bytesInUse_ -= size;
+    }
+
+    std::size_t bytesInUse() const override { return bytesInUse_; }
 
     void setMark(std::uintptr_t start, bool isLive) override {
         Marks* marks = findRegion(start);
@@ -51,6 +58,7 @@ private:
     std::uintptr_t lastKey_ = 0;
     Marks* last_ = nullptr;
     std::size_t numMarks_ = 0;
+    std::size_t bytesInUse_ = 0;
 };
 
 // Never destroyed: other statics may still release objects while the process exits.

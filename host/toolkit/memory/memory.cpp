@@ -16,6 +16,7 @@
 
 #include "kx/containers.h"
 #include "kx/flux.h"
+#include "kx/memoryUse.h"
 #include "kx/notify.h"
 #include "memory/arena.h"
 
@@ -222,6 +223,11 @@ const char* kxGetTypeName(const void* pointer) {
 std::size_t kxGetNumAllocations() {
     const kx::Arena* shared = kx::sharedArena();
     return kx::heapArena().numMarks() + (shared ? shared->numMarks() : 0);
+}
+
+std::size_t kxGetBytesInUse() {
+    const kx::Arena* shared = kx::sharedArena();
+    return kx::heapArena().bytesInUse() + (shared ? shared->bytesInUse() : 0);
 }
 
 void* kxAllocateShared(std::size_t size) {

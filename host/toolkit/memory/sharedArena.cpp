@@ -44,22 +44,19 @@ class SharedArena final : public Arena {
 public:
     void* allocate(std::size_t size) override {
         if (size > capacity) return nullptr;
-        const int power = powerFor(size);
-        const std::lock_guard guard(lock_);
-        if (FreeChunk* chunk = freeLists_[power]) {
-            freeLists_[power] = chunk->next;
-            return chunk;
-        }
-        const std::size_t rounded = std::size_t{1} << power;
-        if (rounded > capacity - used_) return nullptr;
-        return bytes_ + std::exchange(used_, used_ + rounded);
+        void* chunk = takeChunk(powerFor(size));
+        if (chunk) bytesInUse_ += size;
+        return chunk;
     }
 
     void deallocate(void* bytes, std::size_t size) override {
         const std::lock_guard guard(lock_);
         FreeChunk*& first = freeLists_[powerFor(size)];
         first = new (bytes) FreeChunk{first};
+        bytesInUse_ -= size;
     }
+
+    std::size_t bytesInUse() const override { return bytesInUse_; }
 
     void setMark(std::uintptr_t start, bool isLive) override {
         if (isLive) {
@@ -86,6 +83,17 @@ private:
 
     static int powerFor(std::size_t size) { return std::bit_width(std::max(size, granule) - 1); }
 
+    void* takeChunk(int power) {
+        const std::lock_guard guard(lock_);
+        if (FreeChunk* chunk = freeLists_[power]) {
+            freeLists_[power] = chunk->next;
+            return chunk;
+        }
+        const std::size_t size = std::size_t{1} << power;
+        if (size > capacity - used_) return nullptr;
+        return bytes_ + std::exchange(used_, used_ + size);
+    }
+
     std::size_t offsetOf(std::uintptr_t address) const {
         return address - reinterpret_cast<std::uintptr_t>(bytes_);
     }
@@ -100,6 +108,7 @@ private:
     std::array<FreeChunk*, capacityPower + 1> freeLists_{};
     std::size_t used_ = 0;
     std::atomic<std::size_t> numMarks_ = 0;
+    std::atomic<std::size_t> bytesInUse_ = 0;
     std::uint8_t marks_[capacity / granule / 8];  // left alone: a new mapping is zeros already
     alignas(granule) char bytes_[capacity];
 };

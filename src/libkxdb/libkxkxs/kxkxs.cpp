@@ -6,7 +6,6 @@
 #include <string>
 
 #include "kx/file.h"
-#include "kx/loader.h"
 #include "kx/notify.h"
 #include "kx/shader.h"
 #include "kx/transforms.h"
@@ -55,9 +54,7 @@ public:
 
 private:
     bool addModel(const std::string& name) {
-        nesting_.countModel();
-        kxdInitConverter(name.c_str());
-        kxNode* const model = kxdLoadFile(name.c_str());
+        kxNode* const model = nesting_.loadModel(name.c_str());
         if (!model) return false;
 
         if (shader_) kxGetShaderManager()->applyShader(model, shader_);

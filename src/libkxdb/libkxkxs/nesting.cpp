@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "kx/loader.h"
+#include "kx/memoryUse.h"
+
 namespace kxs {
 namespace {
 
@@ -19,7 +22,8 @@ struct Load {
     std::vector<FileId> open;
     std::set<FileId> seen;
     std::size_t repeatedModels = 0;
-    std::size_t repeatedBytes = 0;
+    std::size_t repeatedText = 0;
+    std::size_t repeatedMemory = 0;
 } load;
 
 FileId idOf(const char* path) {
@@ -29,7 +33,8 @@ FileId idOf(const char* path) {
 
 bool hasRepeatedTooMuch() {
     return load.repeatedModels >= Nesting::maxRepeatedModels ||
-           load.repeatedBytes >= Nesting::maxRepeatedBytes;
+           load.repeatedText >= Nesting::maxRepeatedText ||
+           load.repeatedMemory >= Nesting::maxRepeatedMemory;
 }
 
 }  // namespace
@@ -53,11 +58,20 @@ Nesting::~Nesting() {
 }
 
 void Nesting::countText(std::size_t bytes) const {
-    if (isRepeat_) load.repeatedBytes += bytes;
+    if (isRepeat_) load.repeatedText += bytes;
 }
 
-void Nesting::countModel() const {
-    if (isRepeat_) ++load.repeatedModels;
+kxNode* Nesting::loadModel(const char* name) const {
+    kxdInitConverter(name);
+    if (!isRepeat_) return kxdLoadFile(name);
+
+    ++load.repeatedModels;
+    const std::size_t spent = load.repeatedMemory;
+    const std::size_t before = kxGetBytesInUse();
+    kxNode* const model = kxdLoadFile(name);
+    // The growth covers whatever the lists within this model have counted meanwhile.
+    load.repeatedMemory = spent + std::max(kxGetBytesInUse(), before) - before;
+    return model;
 }
 
 }  // namespace kxs

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+class kxNode;
+
 namespace kxs {
 
 /// One scene list while it is being read, within those that led to it.
@@ -13,7 +15,8 @@ public:
     /// What one load may spend on lists that it reads for a second time or more. A first reading is
     /// free, since the file's own size pays for it.
     static constexpr std::size_t maxRepeatedModels = 100'000;
-    static constexpr std::size_t maxRepeatedBytes = 64 << 20;
+    static constexpr std::size_t maxRepeatedText = 64 << 20;
+    static constexpr std::size_t maxRepeatedMemory = 1 << 30;
 
     explicit Nesting(const char* path);
     ~Nesting();
@@ -24,7 +27,9 @@ public:
     const char* refusal() const { return refusal_; }
 
     void countText(std::size_t bytes) const;
-    void countModel() const;
+
+    /// Loads a model of this list through the toolkit, and counts what that costs.
+    kxNode* loadModel(const char* name) const;
 
 private:
     const char* refusal_ = nullptr;

@@ -47,12 +47,13 @@ void fixLOD(kxLOD& lod, const kxMatrix& toWorld) {
 
 // False, with nothing pushed, for a node that is no transform.
 bool pushTransform(const kxNode& node, kxGenericMatStack& stack) {
-    const auto* const single = kx::cast<kxSCS>(&node);
-    const auto* const precise = kx::cast<kxDoubleSCS>(&node);
-    if (!single && !precise) return false;
-    stack.push();
-    single ? stack.preMult(single->getMat()) : stack.preMult(precise->getMat());
-    return true;
+    const auto push = [&](const auto* transform) {
+        if (!transform) return false;
+        stack.push();
+        stack.preMult(transform->getMat());
+        return true;
+    };
+    return push(kx::cast<kxSCS>(&node)) || push(kx::cast<kxDoubleSCS>(&node));
 }
 
 // The first path to a shared node corrects all that is below it, so later ones stop there.
