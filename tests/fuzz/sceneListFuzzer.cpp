@@ -2,6 +2,7 @@
 // is "b.kxs". They can name only each other and the files made here.
 
 #include <algorithm>
+#include <random>
 
 #include "fuzz/target.h"
 #include "support/fltFile.h"
@@ -44,7 +45,38 @@ std::string withoutSlashes(std::string_view input) {
     return text;
 }
 
+std::string anyCommand(std::minstd_rand& random) {
+    const auto oneOf = [&](std::initializer_list<const char*> words) {
+        return std::string(" ") + words.begin()[random() % words.size()];
+    };
+    const auto numbers = [&](int count) {
+        std::string text;
+        while (count-- > 0) text += oneOf({"0", "1", "-2", "90", "1e38", "1e-45", "inf", "nan"});
+        return text;
+    };
+    switch (random() % 8) {
+        case 0: return oneOf({"resetshader", "resetxform", "shader s", "shader t"});
+        case 1: return " rotate" + numbers(4);
+        case 2: return " translate" + numbers(3);
+        case 3: return " scale" + numbers(3);
+        default:
+            return " model" + oneOf({"m.3ds", "m.flt", "a.kxs", "b.kxs"}) +
+                   (random() % 4 == 0 ? ".lodfix" : "");
+    }
+}
+
 }  // namespace
+
+// Reading stops at the first bad word, so half of the mutations put in a good command.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+    std::minstd_rand random(seed);
+    if (random() % 2 == 0) return LLVMFuzzerMutate(bytes, size, maxSize);
+    auto* const input = reinterpret_cast<char*>(bytes);
+    std::string text(input, size);
+    const std::size_t place = std::min(text.find(" model", random() % (size + 1)), size);
+    return text.insert(place, anyCommand(random)).copy(input, maxSize);
+}
 
 std::vector<std::string> fuzz::seeds() {
     return {
