@@ -14,8 +14,6 @@
 #include "support/rgbImage.h"
 #include "support/spherePatchFile.h"
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t room);
-
 namespace {
 
 using namespace support;

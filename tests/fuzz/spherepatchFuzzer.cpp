@@ -39,8 +39,6 @@ std::string randomPatch(std::minstd_rand& random) {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
-
 // Changes of bytes alone hardly ever make another whole patch.
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
                                                std::size_t maxSize, unsigned seed) {

@@ -11,8 +11,6 @@
 #include "support/studioFile.h"
 #include "support/tempDir.h"
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
-
 namespace {
 
 using namespace support;

@@ -1,9 +1,13 @@
 // What each fuzz target defines. The harness gives these to libFuzzer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+/// libFuzzer's own mutation, for a target's mutator to build on. Returns the new size.
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* bytes, std::size_t size, std::size_t maxSize);
 
 namespace fuzz {
 
