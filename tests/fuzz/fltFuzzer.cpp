@@ -25,8 +25,9 @@ constexpr std::size_t choicesOffset = 8;
 const Database& database() {
     static const Database database;
     [[maybe_unused]] static const bool isFilled = [] {
-        FltFile part;
-        database.add("part.flt", addVariedFaces(part.external("main.flt", ownPalette::none)));
+        FltFile part = FltFile().colors({}).external("main.flt", ownPalette::none);
+        database.add("part.flt",
+                     part.unitTriangle({}, {.colorIndex = 1, .material = 0, .texture = 0}));
         database.add("a.rgb", RgbImage::filled(2, 2, {1, 2, 3}).verbatim());
         database.add("a.rgb.attr", FltTextureAttributes().bytes().str());
         database.add("b.rgb", RgbImage::filled(2, 2, {1, 2}).runLength());
