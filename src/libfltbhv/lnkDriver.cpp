@@ -1,5 +1,9 @@
 #include "libfltbhv/lnkDriver.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "libfltbhv/characters.h"
 #include "libfltbhv/lnkEval.h"
 #include "libfltbhv/lnkQuery.h"
 #include "libfltbhv/lnkStorage.h"
@@ -8,16 +12,35 @@
 namespace lnk {
 namespace {
 
-constexpr int readAccess = 4;
+/// A palette may name any file, so one step reads only so far into it.
+constexpr int maxSpaceBeforeNumber = 4096;
+constexpr const char* numberFormat = "%512f";
 
 bool hasDriver(const LnkDriverContext* context) {
     return context && context->driver;
 }
 
+/// Data files stay open, and one palette can name more than a process may have. Descriptors are
+/// handed out from the lowest up, so this leaves the application the last quarter.
+bool canSpare(int descriptor) {
+    const long limit = sysconf(_SC_OPEN_MAX);
+    return limit < 0 || descriptor < limit - limit / 4;
+}
+
 std::FILE* OpenExtFile(const char* name, LnkFindFileFunc findFile) {
     char path[LnkPathSize];
-    if (!name || !findFile || !findFile(name, "", path, readAccess)) return nullptr;
-    return std::fopen(path, "r");
+    if (!name || !findFile || !findFile(name, "", path, R_OK)) return nullptr;
+
+    // Some of the system's own files look regular, and yet make a reader wait.
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    if (!canSpare(descriptor)) {
+        std::fprintf(stderr, "Warning too many open files; data file <%s> not read.\n", name);
+    } else if (std::FILE* file = fdopen(descriptor, "r")) {
+        return file;
+    }
+    close(descriptor);
+    return nullptr;
 }
 
 void CloseExtFile(LnkDriverContext& context) {
@@ -28,8 +51,17 @@ void CycleExtFile(LnkDriverContext& context) {
     if (context.file && std::fseek(context.file, 0, SEEK_SET) != 0) CloseExtFile(context);
 }
 
+bool skipSpace(std::FILE* file) {
+    for (int count = 0; count <= maxSpaceBeforeNumber; ++count) {
+        const int c = std::getc(file);
+        if (!expr::isSpace(static_cast<char>(c))) return std::ungetc(c, file) != EOF;
+    }
+    return false;
+}
+
 bool readNumber(LnkDriverContext& context) {
-    return context.file && std::fscanf(context.file, "%f", &context.value) == 1;
+    return context.file && skipSpace(context.file) &&
+           std::fscanf(context.file, numberFormat, &context.value) == 1;
 }
 
 /// A file without a number at its start leaves the value as it is.

@@ -30,7 +30,8 @@ struct LnkDriverContext {
 
 // Every function here takes a null context.
 
-/// Binds the context to the node, if that is a driver, and opens a file driver's file.
+/// Binds the context to the node, if that is a driver, and opens a file driver's file. When the
+/// process is short of descriptors the driver goes without, and says so on standard error.
 KX_API void LNK_SetDriver(LnkDriverContext* context, kxNode* root, LnkNode* driver,
                           LnkFindFileFunc findFile);
 
