@@ -7,6 +7,7 @@
 #include "libfltbhv/lnkQuery.h"
 #include "libfltbhv/lnkSpelling.h"
 #include "libfltbhv/lnkStorage.h"
+#include "libfltbhv/lnkTrav.h"
 
 namespace lnk {
 namespace {
@@ -78,6 +79,10 @@ void detachBead(LnkBeadNode& node) {
     node.bead.sceneNode = nullptr;
 }
 
+void LnkMarkNodesDeleted(LnkGraph& graph) {
+    forEachNode(graph, [](LnkNode& node) { LNK_markdelete(&node); });
+}
+
 void setName(LnkNode& node, std::string_view name) {
     char* copy = allocate<char>(name.size() + 1);
     if (!copy) return;
@@ -140,7 +145,7 @@ LnkArc* LNK_insertnode(LnkGraph* graph, LnkNode* node, LnkArc* arc) {
 }
 
 void LNK_removearc(LnkArc* arc) {
-    if (!isValid(arc)) return;
+    if (!isArc(arc)) return;
     if (arc->flags & LnkVisited) forgetVisit(*arc->source->graph, *arc);
     unlink(arc->source->outgoing, &LnkArc::nextOutgoing, *arc);
     if (arc->target) unlink(arc->target->incoming, &LnkArc::nextIncoming, *arc);
@@ -149,7 +154,7 @@ void LNK_removearc(LnkArc* arc) {
 }
 
 void LNK_removenode(LnkNode* node) {
-    if (!isValid(node) || !node->previous) return;
+    if (!isValid(node) || isArc(node) || !node->previous) return;
     removeArcs(node->outgoing, &LnkArc::nextOutgoing);
     removeArcs(node->incoming, &LnkArc::nextIncoming);
     node->previous->next = node->next;
@@ -187,7 +192,7 @@ int LNK_unmarkdelete(LnkHeader* object) {
 void LNK_MarkDeleted(LnkHeader* object) {
     if (!isValid(object)) return;
     LNK_markdelete(object);
-    if (object->type != LnkArcType) detachBead(*static_cast<LnkNode*>(object));
+    if (!isArc(object)) detachBead(*static_cast<LnkNode*>(object));
 }
 
 void LNK_SetFormula(LnkFormulaNode* formula, const char* text) {

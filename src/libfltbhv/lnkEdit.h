@@ -42,6 +42,9 @@ void addBead(LnkBeadList& list, LnkBeadNode& bead);
 /// Takes the bead off its filter's list and makes it forget its scene node.
 void detachBead(LnkBeadNode& bead);
 
+/// The graph object included.
+void LnkMarkNodesDeleted(LnkGraph& graph);
+
 /// Gives the node a copy of its own; without memory for one it keeps its name.
 void setName(LnkNode& node, std::string_view name);
 

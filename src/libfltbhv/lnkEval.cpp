@@ -1,7 +1,9 @@
 #include "libfltbhv/lnkEval.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "libfltbhv/lnkEdit.h"
 #include "libfltbhv/lnkExpr.h"
 #include "libfltbhv/lnkQuery.h"
 #include "libfltbhv/lnkScene.h"
@@ -12,6 +14,26 @@ namespace lnk {
 namespace {
 
 constexpr double defaultValue = 1.0;
+
+/// Work is counted in units of some ten nanoseconds.
+namespace cost {
+constexpr std::int64_t arcOrNode = 1;
+constexpr std::int64_t beadField = 40;
+constexpr std::int64_t formulaCharacter = 1;
+constexpr std::int64_t failedFormulaCharacter = 40;  // it is compiled again, or reported
+
+/// For one push from every node. A full palette of ordinary links takes a hundredth of this.
+constexpr std::int64_t roundLimit = 30'000'000;
+
+std::int64_t ofArcEnd(const LnkNode& node) {
+    return node.type == LnkBeadType ? beadField : arcOrNode;
+}
+
+std::int64_t ofEvaluation(const LnkFormulaNode& node) {
+    const auto length = static_cast<std::int64_t>(node.name ? std::strlen(node.name) : 0);
+    return length * (node.formula.failed ? failedFormulaCharacter : formulaCharacter);
+}
+}  // namespace cost
 
 void EvalErrorFunc(const char* message) {
     std::fprintf(stderr, "Evaluation Error: %s\n", message);
@@ -25,16 +47,32 @@ void SetArgVal(LnkFormulaNode& node, LinkFieldCode index, const LnkData& value) 
 }
 
 /// 0 unless the node is a bead through which that field can be reached.
-int fieldType(const LnkNode& node, LinkFieldCode field) {
-    return node.bead.list && sceneNodeExists(node) ? WVSRCHD_LinkType(node.bead.sceneNode, field)
-                                                   : 0;
+int fieldType(LnkNode& node, LinkFieldCode field) {
+    if (!node.bead.list) return 0;
+    if (sceneNodeExists(node)) return WVSRCHD_LinkType(node.bead.sceneNode, field);
+    LNK_MarkDeleted(&node);  // as its filter would have done, had no clone kept that alive
+    return 0;
 }
 
-/// One pull of the value at an arc's source.
+/// Fetches the values at the sources of arcs, and evaluates no formula twice until it is restarted.
 class Pull {
 public:
     Pull(const LnkPropagation* propagation, LnkGraph& graph)
-        : propagation_(propagation), number_(++graph.pulls) {}
+        : propagation_(propagation), graph_(graph) {
+        restart();
+    }
+
+    void restart() {
+        number_ = ++graph_.pulls;
+        repeatable_ = true;
+    }
+
+    /// Whether evaluating again would do nothing but give the same results. A cycle moves on each
+    /// time, and a failure is reported each time.
+    bool isRepeatable() const { return repeatable_; }
+
+    /// Of all that it has done, restarts notwithstanding.
+    std::int64_t cost() const { return cost_; }
 
     /// False when the source is a formula that fails.
     bool evaluateSourceOf(const LnkArc& arc) {
@@ -44,9 +82,10 @@ public:
     }
 
     /// A formula there must have been reached already.
-    LnkData valueAtSourceOf(const LnkArc& arc) const {
+    LnkData valueAtSourceOf(const LnkArc& arc) {
         LnkData value = fromDouble(defaultValue);
-        const LnkNode* source = arc.source;
+        LnkNode* source = arc.source;
+        cost_ += cost::ofArcEnd(*source);
         if (!isLive(source)) return value;
         if (isOrigin(source)) return fromDouble(propagation_->value);
         if (LNK_IsDriver(source)) return fromDouble(source->driver.value);
@@ -81,6 +120,7 @@ private:
                 node = input->source;
                 input = begin(*node, input);
             } else {
+                if (input->source->formula.underWay) repeatable_ = false;
                 SetArgVal(*node, input->targetField, valueAtSourceOf(*input));
                 input = input->nextIncoming;
             }
@@ -91,11 +131,12 @@ private:
     LnkArc* begin(LnkFormulaNode& node, LnkArc* pulledBy) const {
         node.formula.pull = number_;
         node.formula.pulledBy = pulledBy;
+        node.formula.underWay = true;
         if (!node.formula.compiled) LNK_CompileFormula(&node, 1);
         return node.formula.compiled ? node.incoming.first : nullptr;
     }
 
-    static void finish(LnkFormulaNode& node) {
+    void finish(LnkFormulaNode& node) {
         auto& formula = node.formula;
         int status = ExprOk;
         formula.result = formula.compiled
@@ -103,22 +144,65 @@ private:
                                                        formula.inputs, EvalErrorFunc, &status)
                              : defaultValue;
         formula.failed = !formula.compiled || status != ExprOk;
+        formula.underWay = false;
+        if (formula.failed) repeatable_ = false;
+        cost_ += cost::ofEvaluation(node);
     }
 
     const LnkPropagation* propagation_;
-    std::uint64_t number_;
+    LnkGraph& graph_;
+    std::uint64_t number_ = 0;
+    bool repeatable_ = true;
+    std::int64_t cost_ = 0;
 };
 
-void UpdateArcs(LnkHeader* object, void* data) {
-    auto& propagation = *static_cast<LnkPropagation*>(data);
-    if (propagation.error || object->type != LnkArcType || (object->flags & LnkVisited)) return;
-    auto* arc = static_cast<LnkArc*>(object);
-    if (!isLive(arc->target)) return;
+/// One push of a node's new value. Its arcs share a pull for as long as nothing changes that a
+/// formula can read, so a chain is evaluated once and not once for each of its links.
+class Push {
+public:
+    Push(LnkNode& origin, float value)
+        : propagation_{&origin, value, 0}, graph_(*origin.graph), pull_(&propagation_, graph_) {}
 
-    LnkData value;
-    LNK_getvalue(&propagation, arc, &value, &propagation.error);
-    if (!propagation.error) LNK_setvalue(arc, &value);
-}
+    void run() {
+        LnkNode& origin = *propagation_.node;
+        graph_.roundCost -= origin.pushCost;
+        LNK_traverse(&origin, UpdateArcs, this);
+        origin.pushCost = cost();
+        graph_.roundCost += origin.pushCost;
+    }
+
+private:
+    static void UpdateArcs(LnkHeader* object, void* data) {
+        auto& push = *static_cast<Push*>(data);
+        push.cost_ += cost::arcOrNode;
+        if (isArc(object)) push.update(*static_cast<LnkArc*>(object));
+    }
+
+    void update(LnkArc& arc) {
+        if (propagation_.error || (arc.flags & LnkVisited) || !isLive(arc.target)) return;
+        if (graph_.roundCost + cost() > cost::roundLimit) return stopGraph();
+
+        propagation_.error = !pull_.evaluateSourceOf(arc);
+        if (propagation_.error) return;
+        const LnkData value = pull_.valueAtSourceOf(arc);
+        LNK_setvalue(&arc, &value);
+        cost_ += cost::ofArcEnd(*arc.target);
+        if (arc.target->type != LnkFormulaType || !pull_.isRepeatable()) pull_.restart();
+    }
+
+    std::int64_t cost() const { return cost_ + pull_.cost(); }
+
+    void stopGraph() {
+        std::fputs("Warning link graph needs too much work for a frame; Link Nodes deleted.\n",
+                   stderr);
+        LnkMarkNodesDeleted(graph_);
+    }
+
+    LnkPropagation propagation_;
+    LnkGraph& graph_;
+    Pull pull_;
+    std::int64_t cost_ = 0;
+};
 
 bool leadsAnywhere(const LnkNode& node) {
     const LnkArc* arc = node.outgoing.first;
@@ -135,7 +219,7 @@ void LNK_getvalue(const LnkPropagation* propagation, LnkArc* arc, LnkData* resul
     if (error) *error = 0;
     if (!result) return;
     *result = fromDouble(defaultValue);
-    if (!isLive(arc)) return;
+    if (!isArc(arc) || isDeleted(*arc)) return;
 
     Pull pull(propagation, *arc->source->graph);
     if (!pull.evaluateSourceOf(*arc) && error) *error = 1;
@@ -143,7 +227,7 @@ void LNK_getvalue(const LnkPropagation* propagation, LnkArc* arc, LnkData* resul
 }
 
 void LNK_setvalue(LnkArc* arc, const LnkData* value) {
-    if (!isLive(arc) || !isLive(arc->target) || !value) return;
+    if (!isArc(arc) || isDeleted(*arc) || !isLive(arc->target) || !value) return;
     LnkNode& target = *arc->target;
     if (LNK_IsDriver(&target)) {
         target.driver.value = static_cast<float>(toDouble(*value));
@@ -159,11 +243,8 @@ void LNK_setvalue(LnkArc* arc, const LnkData* value) {
 void LNK_UpdateLinks(LnkNode* node, float value) {
     if (!isLive(node)) return;
     if (LNK_IsDriver(node)) node->driver.value = value;
-    if (leadsAnywhere(*node)) {
-        LnkPropagation propagation{node, value, 0};
-        LNK_traverse(node, UpdateArcs, &propagation);
-        return;
-    }
+    if (leadsAnywhere(*node)) return Push(*node, value).run();
+
     const LnkData data = fromDouble(value);
     for (LnkArc* arc = node->incoming.first; arc; arc = arc->nextIncoming) LNK_setvalue(arc, &data);
 }

@@ -24,6 +24,9 @@ KX_API void LNK_setvalue(LnkArc* arc, const LnkData* value);
 
 /// Pushes a node's new value along every arc that can be reached from it, and leaves those marked
 /// visited. A node without outgoing arcs takes the value itself, through its incoming arcs.
+///
+/// A small graph can be made to need billions of evaluations. One whose nodes would together take
+/// some tenths of a second to push once each is stopped for good, with a warning on standard error.
 KX_API void LNK_UpdateLinks(LnkNode* node, float value);
 
 /// Compiles the formula's text anew, and silently. The second argument has no meaning.

@@ -116,10 +116,6 @@ void bringToLife(LnkGraph& graph, kxNode* root, int revision) {
     });
 }
 
-void LnkMarkNodesDeleted(LnkGraph& graph) {
-    forEachNode(graph, [](LnkNode& node) { LNK_markdelete(&node); });
-}
-
 void removeEverything(LnkGraph& graph) {
     LnkMarkNodesDeleted(graph);
     LnkCleanup(graph);

@@ -63,6 +63,8 @@ struct LnkNode : LnkHeader {
     char* name;
     bool ownsName;  ///< or else it lies in the key table
 
+    std::int64_t pushCost;  ///< of the newest push that began here
+
     struct {
         kxNode* sceneNode;
         LnkBeadList* list;  ///< in the scene node's filter
@@ -82,6 +84,7 @@ struct LnkNode : LnkHeader {
         double result;       ///< of the newest evaluation
         std::uint64_t pull;  ///< the newest pull that reached it
         LnkArc* pulledBy;
+        bool underWay;
         bool failed;
     } formula;
 };
@@ -111,12 +114,17 @@ struct LnkGraph : LnkNode {
     int users;  ///< its key table, and each driver context
     LnkArc* visited;
     std::uint64_t pulls;
+    std::int64_t roundCost;  ///< the sum of every node's `pushCost`
 };
 
 namespace lnk {
 
 inline bool isValid(const LnkHeader* object) {
     return object && object->self == object;
+}
+
+inline bool isArc(const LnkHeader* object) {
+    return isValid(object) && object->type == LnkArcType;
 }
 
 inline bool isDeleted(const LnkHeader& object) {

@@ -82,12 +82,12 @@ LnkDriverNode* LNK_lastdriver(kxNode* root) {
 
 LnkDriverNode* LNK_nextdriver(LnkHeader* from) {
     if (!isValid(from)) return nullptr;
-    LnkNode* node = from->type == LnkArcType ? graphOf(from) : static_cast<LnkNode*>(from);
+    LnkNode* node = isArc(from) ? graphOf(from) : static_cast<LnkNode*>(from);
     return search(node, &LnkNode::next, drivesSomething);
 }
 
 LnkDriverNode* LNK_prevdriver(LnkHeader* from) {
     if (!isValid(from)) return nullptr;
-    LnkNode* node = from->type == LnkArcType ? lastOf(graphOf(from)) : static_cast<LnkNode*>(from);
+    LnkNode* node = isArc(from) ? lastOf(graphOf(from)) : static_cast<LnkNode*>(from);
     return search(node, &LnkNode::previous, drivesSomething);
 }

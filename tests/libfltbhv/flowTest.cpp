@@ -1,4 +1,6 @@
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "fakeScene.h"
 #include "libfltbhv/lnkEdit.h"
@@ -66,6 +68,37 @@ TEST_F(Flow, AFileDriverReadsItsNumbersRoundAndRound) {
         LNK_ResetDriver(context);
         EXPECT_EQ(run(context, 4), values);
     }
+}
+
+TEST_F(Flow, AFileDriverNeitherWaitsForItsFileNorSearchesFarInIt) {
+    const support::TempDir folder;
+    const std::string pipe = folder.path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& name : {pipe, folder.write("blank", std::string(100000, ' ') + "5")}) {
+        palette = {};
+        EXPECT_EQ(run(showing(palette.fileDriver(name)), 2), (Values{0, 0}));
+    }
+}
+
+TEST_F(Flow, FileDriversLeaveTheApplicationSomeDescriptors) {
+    const support::TempDir folder;
+    const std::string name = folder.write("data", "5");
+    rlimit before;
+    getrlimit(RLIMIT_NOFILE, &before);
+    const rlimit few{100, before.rlim_max};
+
+    testing::internal::CaptureStderr();
+    setrlimit(RLIMIT_NOFILE, &few);
+    LnkDriverContext* first = showing(palette.fileDriver(name));
+    for (int i = 0; i < 100; ++i) contextFor();
+    std::FILE* own = std::fopen(name.c_str(), "r");
+    setrlimit(RLIMIT_NOFILE, &before);
+
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::StartsWith("Warning too many open files; data file <" + name));
+    EXPECT_EQ(run(first, 1), Values{5});
+    ASSERT_TRUE(own);
+    std::fclose(own);
 }
 
 TEST_F(Flow, AVariableDriverAsksTheApplication) {
@@ -168,6 +201,61 @@ TEST_F(Flow, AFormulaIsEvaluatedOnceInAPullHoweverManyArcsLeadFromIt) {
     Key last = counter();
     for (int i = 0; i < 60; ++i) last = formulaOf("x1 + x2", {last, last});
     EXPECT_EQ(run(showing(last), 1), Values{0x1p60f});
+}
+
+TEST_F(Flow, EachArcOfAStepSeesWhatEarlierArcsHaveChanged) {
+    const Key driver = counter();
+    const Key b = palette.bead("b");
+    const Key throughBead = formulaOf("x1 + x2", {driver, b});
+    palette.arc(throughBead, b, 0);
+    sceneNode("b").received[0] = {10};
+    EXPECT_EQ(run(showing(throughBead), 1).at(0), 12) << "1 + 10 goes to b, and then 1 + 11 to a";
+
+    palette = {};
+    const Key cycle = formulaOf("x1 + x2", {counter()});
+    palette.arc(formulaOf("x1", {cycle}), cycle, 1);
+    EXPECT_EQ(run(showing(cycle), 1).at(0), 2) << "once for each of its two outgoing arcs";
+}
+
+class CrowdedFlow : public Flow {
+protected:
+    /// Takes `rounds` steps of 200 drivers that all feed one chain of 500 formulas, and gives what
+    /// was written on standard error.
+    std::string runChain(bool everyLinkMovesABead, int rounds) {
+        Key last = palette.oldOperator(1, 1);
+        for (int i = 0; i < 200; ++i) palette.arc(counter(), last, 0);
+        const Key b = palette.bead("b");
+        for (int i = 1; i < 500; ++i) {
+            if (everyLinkMovesABead) palette.arc(last, b, 0);
+            last = formulaOf("x1 + 1", {last});
+        }
+        std::vector contexts{showing(last)};
+        while (LnkNode* next = LNK_nextdriver(contexts.back()->driver)) {
+            contexts.push_back(contextFor(next));
+        }
+
+        testing::internal::CaptureStderr();
+        for (int round = 0; round < rounds; ++round) {
+            for (LnkDriverContext* context : contexts) step(context);
+        }
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(CrowdedFlow, ManyDriversCanShareALongChain) {
+    EXPECT_EQ(runChain(false, 2), "");
+    EXPECT_EQ(sceneNode("a").received[0].back(), 502);
+}
+
+TEST_F(CrowdedFlow, AGraphThatWouldHangAFrameIsStoppedWithOneWarning) {
+    EXPECT_EQ(runChain(true, 2),
+              "Warning link graph needs too much work for a frame; Link Nodes deleted.\n");
+    EXPECT_LT(sceneNode("a").received[0].size(), 200u);
+}
+
+TEST_F(Flow, TheWorkOfEarlierStepsIsNotHeldAgainstAGraph) {
+    const std::string costly = "x1" + std::string(1'000'000, ' ');
+    EXPECT_EQ(run(showing(formulaOf(costly.c_str(), {counter()})), 100).size(), 100u);
 }
 
 /// Runs on a stack so small that recursion along the chain could not fit.
