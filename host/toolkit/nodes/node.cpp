@@ -11,6 +11,11 @@ kxNode::kxNode(const kxNode& source)
       traversals_(source.traversals_),
       staticBound_(source.staticBound_) {}
 
+std::uint32_t kxNode::nextSerial() {
+    static std::uint32_t serial = 0;
+    return ++serial;
+}
+
 kxGroup* kxNode::getParent(int index) const {
     return index >= 0 && index < getNumParents() ? parents_[index] : nullptr;
 }

@@ -226,4 +226,23 @@ TEST_F(Behaviors, ACloneThatOutlivesItsOriginalMovesNothingInALaterScene) {
     }
 }
 
+TEST_F(Behaviors, ANodeThatHasGoneDrivesNothingAndNoCloneTakesItsPlace) {
+    const auto bead = palette.bead("leg");
+    palette.arc(palette.internalDriver(0, 1000, 1), bead, linkField::x);
+    palette.arc(bead, palette.bead("arm"), linkField::x, linkField::x);
+    const Scene scene = load();
+    kxDCS* leg = scene.find<kxDCS>("leg");
+    const kx::Ref<kxNode> survivor = kxClone(leg, KxGraphDefault);
+    kxRemoveChild(kxGetParent(leg, 0), leg);
+    kxDelete(leg);
+    // One of these is likely to lie where the original did, and all carry its filter.
+    std::vector<kx::Ref<kxDCS>> clones(100);
+    for (auto& clone : clones) clone = kx::cast<kxDCS>(kxClone(survivor.get(), KxGraphDefault));
+
+    Viewer(scene.root()).runFrames(10);
+
+    EXPECT_EQ(xOf(scene.find<kxDCS>("arm")), 0);
+    for (const auto& clone : clones) EXPECT_EQ(xOf(clone.get()), 0);
+}
+
 }  // namespace

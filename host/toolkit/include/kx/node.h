@@ -1,6 +1,7 @@
 // The base of the scene graph's nodes, and the group. A graph must have no cycle.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
     void setName(std::string_view name) { name_ = name; }
     /// Never null.
     const char* getName() const { return name_.c_str(); }
+
+    /// Nodes are numbered as they are made, clones too. This tells a node from a later one at the
+    /// same address.
+    std::uint32_t getSerial() const { return serial_; }
 
     /// A parent counts once for each time that the node stands in it.
     int getNumParents() const { return static_cast<int>(parents_.size()); }
@@ -88,10 +93,13 @@ private:
         int alwaysCall = 0;
     };
 
+    static std::uint32_t nextSerial();
+
     kx::String name_;
     kx::Vector<kxGroup*> parents_;
     kx::Table<Traversal> traversals_;
     std::optional<kxSphere> staticBound_;
+    std::uint32_t serial_ = nextSerial();
 };
 
 /// Holds a reference to each child; one child may stand in it twice. A child that is removed or

@@ -136,7 +136,7 @@ int fltDCtlIsVariable(const fltDriverControl* control) {
 }
 
 kxuAutoList* fltNewDriverControls(int count) {
-    return new kxuAutoList(count);
+    return kxuNewAutoList(count, kxGetSharedArena());
 }
 
 fltDriverControl* fltGetDriverControl(const kxuAutoList* controls, int index) {

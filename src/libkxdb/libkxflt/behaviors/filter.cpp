@@ -20,6 +20,14 @@ fltFilter* GetNodeFilter(const kxNode* node) {
 }
 
 namespace flt {
+namespace {
+
+void linkFilter(fltFilter* filter, LnkBeadNode* bead) {
+    if (bead) return lnk::addBead(filter->beads, *bead);
+    while (filter->beads.first) lnk::detachBead(*filter->beads.first);
+}
+
+}  // namespace
 
 float ApplyField(FilterFieldRange* range, float value) {
     return range->value = value;
@@ -40,13 +48,15 @@ float ApplyFieldScaleClamp(FilterFieldRange* range, float value) {
     return ApplyFieldClamp(range, range->scale * value);
 }
 
-void linkFilter(fltFilter* filter, LnkBeadNode* bead) {
-    if (bead) return lnk::addBead(filter->beads, *bead);
-    while (filter->beads.first) lnk::detachBead(*filter->beads.first);
+fltFilter filterHead(decltype(fltFilter::initField) initField, decltype(fltFilter::put) put,
+                     decltype(fltFilter::get) get, kxNode* node, COMMENTcb* comment) {
+    return {initField, put, get, linkFilter, {}, comment, node, node ? node->getSerial() : 0};
 }
 
 bool hasNode(const fltFilter& filter) {
-    return GetNodeFilter(filter.node) == &filter;
+    // The toolkit knows whether a node lies there, but it may be a later one, or even a clone.
+    return kxIsOfType(filter.node, kxGetNodeClassType()) &&
+           filter.node->getSerial() == filter.nodeSerial;
 }
 
 void reportUnsupportedField(const fltFilter& filter, LinkFieldCode field) {

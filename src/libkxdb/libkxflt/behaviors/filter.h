@@ -2,6 +2,8 @@
 // head that both kinds share, and all that the link engine sees of them.
 #pragma once
 
+#include <cstdint>
+
 #include "kx/node.h"
 #include "libfltbhv/lnkData.h"
 #include "libfltbhv/lnkModel.h"
@@ -19,8 +21,9 @@ struct fltFilter {
     COMMENTcb* comment;  ///< owned; may be null
 
     /// Clones of the node share the filter and may outlive the node, so this is safe to follow only
-    /// while `GetNodeFilter` of it gives this filter.
+    /// while `flt::hasNode` holds.
     kxNode* node;
+    std::uint32_t nodeSerial;
 };
 
 /// What a field accepts, and the last value that it took.
@@ -45,8 +48,9 @@ float ApplyFieldClamp(FilterFieldRange* range, float value);
 float ApplyFieldScale(FilterFieldRange* range, float value);
 float ApplyFieldScaleClamp(FilterFieldRange* range, float value);
 
-/// The `link` slot of every filter.
-void linkFilter(fltFilter* filter, LnkBeadNode* bead);
+/// The head of a new filter, with the `link` slot that all share.
+fltFilter filterHead(decltype(fltFilter::initField) initField, decltype(fltFilter::put) put,
+                     decltype(fltFilter::get) get, kxNode* node, COMMENTcb* comment);
 
 /// Whether the node for which the filter was made is still there.
 bool hasNode(const fltFilter& filter);

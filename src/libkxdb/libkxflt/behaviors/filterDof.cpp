@@ -113,8 +113,8 @@ void GetFilterDofData(fltFilter* filter, LinkFieldCode code, LnkData* result) {
 fltFilterDof* fltNewFilterDof(kxDCS* dcs, DOFFLOATcb* data, COMMENTcb* comment, double unitScale) {
     using namespace flt;
     if (!data) return nullptr;
-    const fltFilter head{
-        FilterDofField, FilterDofData, GetFilterDofData, linkFilter, {}, comment, dcs};
+    const fltFilter head =
+        filterHead(FilterDofField, FilterDofData, GetFilterDofData, dcs, comment);
     fltFilterDof filter{head, data, unitScale, {}, {}};
     for (int axis = 0; axis < axisCount; ++axis) filter.values[axis] = rangeIn(*data, axis).current;
     return toArena(filter);

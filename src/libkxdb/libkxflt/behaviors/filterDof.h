@@ -15,8 +15,7 @@ struct fltFilterDof : fltFilter {
     FilterFieldRange ranges[flt::dofAxis::axisCount];
 };
 
-/// Takes over `data` and `comment`, unless it gives null, as it does without `data`. The filter
-/// moves `dcs` once its handle hangs there.
+/// Takes over `data` and `comment`, unless it gives null, as it does without `data`.
 KX_API fltFilterDof* fltNewFilterDof(kxDCS* dcs, DOFFLOATcb* data, COMMENTcb* comment,
                                      double unitScale);
 

@@ -39,8 +39,8 @@ void GetFilterSwhData(fltFilter* filter, LinkFieldCode field, LnkData* result) {
 fltFilterSwh* fltNewFilterSwh(kxSwitch* node, SWITCHcb* data, COMMENTcb* comment) {
     using namespace flt;
     if (!data) return nullptr;
-    const fltFilter head{FilterSwhField, FilterSwhData, GetFilterSwhData, linkFilter, {},
-                         comment,        node};
+    const fltFilter head =
+        filterHead(FilterSwhField, FilterSwhData, GetFilterSwhData, node, comment);
     return toArena(fltFilterSwh{head, data, static_cast<float>(data->currentMask), {}});
 }
 

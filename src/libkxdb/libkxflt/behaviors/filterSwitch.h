@@ -10,8 +10,7 @@ struct fltFilterSwh : fltFilter {
     FilterFieldRange range;
 };
 
-/// Takes over `data` and `comment`, unless it gives null, as it does without `data`. The filter
-/// sets `node` once its handle hangs there.
+/// Takes over `data` and `comment`, unless it gives null, as it does without `data`.
 KX_API fltFilterSwh* fltNewFilterSwh(kxSwitch* node, SWITCHcb* data, COMMENTcb* comment);
 
 /// Takes null.

@@ -67,7 +67,7 @@ void WVSRCHD_PutLinkValue(kxNode* node, LinkFieldCode field, const LnkData* valu
 }
 
 bool lnk::sceneNodeExists(const LnkBeadNode& node) {
-    // A newer node at a dead one's address has another filter, or none.
+    // A newer node at a dead one's address has another filter or none, unless it is a clone.
     const fltFilter* filter = GetNodeFilter(node.bead.sceneNode);
-    return filter && &filter->beads == node.bead.list;
+    return filter && &filter->beads == node.bead.list && flt::hasNode(*filter);
 }
