@@ -6,9 +6,23 @@
 #include "wvcat/read/context.h"
 #include "wvessential/wvexception.h"
 
+std::shared_ptr<cat::Palette> cat::newPalette() {
+    return {new Palette, [](Palette* palette) {
+                palette->purge();
+                delete palette;
+            }};
+}
+
 CatMesh* CATLDR_LoadCat(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
                         CATLDR_FindFileCallback findFile, double scale, std::size_t start,
                         std::size_t* endofcat, CatLoadOutput* output) {
+    return cat::loadSection(fltfile, length, memmgr, findFile, scale, start, endofcat, output,
+                            nullptr);
+}
+
+CatMesh* cat::loadSection(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
+                          CATLDR_FindFileCallback findFile, double scale, std::size_t start,
+                          std::size_t* endofcat, CatLoadOutput* output, Palette* palette) {
     WV_ASSERT(fltfile);
     WV_ASSERT(length);
     WV_ASSERT(endofcat);
@@ -23,7 +37,7 @@ CatMesh* CATLDR_LoadCat(const void* fltfile, std::size_t length, WVMEMMGR_Memory
     CatIOAttrs attrs{};
     CatMesh* mesh = wv::finally(
         [&] {
-            cat::readLevels(stream, findFile, start, tins, &attrs);
+            cat::readLevels(stream, findFile, start, tins, &attrs, palette);
             CATLINK_ReconstructHierarchy(tins, nullptr);
             return CATC_CompileCatMesh(tins, memmgr, scale);
         },

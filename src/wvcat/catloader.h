@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 #include "wvcat/catmesh.h"
 
@@ -31,3 +32,17 @@ struct CatLoadOutput {
 KX_API CatMesh* CATLDR_LoadCat(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
                                CATLDR_FindFileCallback findFile, double scale, std::size_t start,
                                std::size_t* endofcat, CatLoadOutput* output);
+
+namespace cat {
+
+/// What the sections of one image share. It is empty at first.
+struct Palette;
+std::shared_ptr<Palette> newPalette();
+
+/// CATLDR_LoadCat for one section after another of the same image, in the image's order. With the
+/// same `palette` each time, the vertices and the records ahead of a section are read only once.
+CatMesh* loadSection(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
+                     CATLDR_FindFileCallback findFile, double scale, std::size_t start,
+                     std::size_t* endofcat, CatLoadOutput* output, Palette* palette);
+
+}  // namespace cat

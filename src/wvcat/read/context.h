@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "wvcat/catio.h"
+#include "wvcat/read/palette.h"
 #include "wvessential/wvdictionary.h"
 #include "wvessential/wvstringtable.h"
 
@@ -26,17 +27,6 @@ struct TriInfo {
 
 WV_ARRAY_TYPE(TriInfoArray, TriInfo);
 
-/// The ids that a palette vertex has been given. Several faces use it, and entering a point in a
-/// table is the dearest step in reading one.
-struct PaletteIds {
-    TIN_Id vertex = TIN_NIL_VERT;
-    TIN_Id normal = TIN_NIL_NORM;
-    TIN_Id morphVertex = TIN_NIL_VERT;
-    int morphLevel = -1;  ///< each level has a table of morph vertices to itself
-};
-
-WV_ARRAY_TYPE(PaletteIdArray, PaletteIds);
-
 /// What the files of one terrain share.
 struct Reading {
     CATLDR_FindFileCallback findFile;
@@ -44,6 +34,7 @@ struct Reading {
     std::string_view firstImage;  ///< which has no path to be known by
     WVSTRTBL_StringTable* pathsMet;
     int openFiles;
+    Palette* firstPalette;  ///< of the first image, if the caller keeps it
 };
 
 /// One section of one file.
@@ -54,9 +45,9 @@ struct CatIOContext {
     Reading& reading;
     FltStream* stream;
     TIN_TinArray* tins;
-    FLTVP_FltVertexPool* pool = nullptr;
-    PaletteIdArray paletteIds;  ///< by position in the pool
-    TIN_Tin* tin = nullptr;     ///< of the level being read
+    Palette ownPalette;
+    Palette& palette;
+    TIN_Tin* tin = nullptr;  ///< of the level being read
     int level = -1;
     PtrArray externalCats;  ///< the TIN_TinArray of each file referred to
     WVSTRTBL_StringTable* names;
@@ -66,7 +57,7 @@ struct CatIOContext {
 
 /// All of CATIO_ReadCat but the linker.
 void readLevels(FltStream* stream, CATLDR_FindFileCallback findFile, std::uint64_t start,
-                TIN_TinArray* tins, CatIOAttrs* attrs);
+                TIN_TinArray* tins, CatIOAttrs* attrs, Palette* palette = nullptr);
 
 /// The same for one of the files of a terrain.
 void ReadCat(Reading& reading, FltStream* stream, std::uint64_t start, TIN_TinArray* tins);

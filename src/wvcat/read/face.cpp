@@ -52,7 +52,7 @@ G3D_Pt toPoint(const std::array<T, 3>& vector) {
 }
 
 const FltVertex* usableVertex(const CatIOContext& ctx, int offset) {
-    const FltVertex* vertex = FLTVP_GetVertex(ctx.pool, offset);
+    const FltVertex* vertex = FLTVP_GetVertex(ctx.palette.pool, offset);
     return vertex && isFinite(vertex->position) ? vertex : nullptr;
 }
 
@@ -95,7 +95,10 @@ bool isTriangle(const Face& face) {
 }
 
 PaletteIds& idsOf(CatIOContext& ctx, const FltVertex& vertex) {
-    return ctx.paletteIds[static_cast<std::uint32_t>(&vertex - &(*ctx.pool)[0])];
+    Palette& palette = ctx.palette;
+    PaletteIds& ids = palette.ids[static_cast<std::uint32_t>(&vertex - &(*palette.pool)[0])];
+    if (ids.section != palette.section) ids = {.section = palette.section};
+    return ids;
 }
 
 TIN_Id defineVertex(CatIOContext& ctx, const FltVertex& vertex) {

@@ -38,12 +38,18 @@ void ParseCatLod(CatIOContext& ctx) {
 }
 
 bool readPalette(CatIOContext& ctx) {
+    Palette& palette = ctx.palette;
+    ++palette.section;
+    if (palette.pool) {
+        *ctx.stream = palette.place;
+        return true;
+    }
     if (!FLTSTR_SkipToOpCode(ctx.stream, op::vertexPalette)) return false;
-    ctx.pool = FLTVP_ReadVertexPool(ctx.stream);
-    if (!ctx.pool) return false;
-    ctx.paletteIds.resize(ctx.pool->size(), {});
+    palette.pool = FLTVP_ReadVertexPool(ctx.stream);
+    if (!palette.pool) return false;
+    palette.ids.resize(palette.pool->size(), {});
     if (const CatIOAttrs* attrs = ctx.reading.attrs; attrs && attrs->vertices) {
-        for (const FltVertex& vertex : *ctx.pool) attrs->vertices->define(vertex, false);
+        for (const FltVertex& vertex : *palette.pool) attrs->vertices->define(vertex, false);
     }
     return true;
 }
@@ -51,6 +57,7 @@ bool readPalette(CatIOContext& ctx) {
 bool readCatRecord(CatIOContext& ctx, std::uint64_t start) {
     const int found = start != 0 ? FLTSTR_SkipToRecord(ctx.stream, op::cat, start)
                                  : FLTSTR_SkipToOpCode(ctx.stream, op::cat);
+    ctx.palette.place = *ctx.stream;
     if (!found) return false;
     if (CatIOAttrs* attrs = ctx.reading.attrs) {
         FLTSTR_CopyRecordData(ctx.stream, attrs->catBody.data(), 0, attrs->catBody.size());
@@ -75,15 +82,17 @@ CatIOContext::CatIOContext(Reading& reading, FltStream* stream, TIN_TinArray* ti
     : reading(reading),
       stream(stream),
       tins(tins),
-      paletteIds(PaletteIdArray::empty(tins->memmgr)),
+      ownPalette{.ids = PaletteIdArray::empty(tins->memmgr)},
+      palette(reading.firstPalette && stream->data == reading.firstImage.data()
+                  ? *reading.firstPalette
+                  : ownPalette),
       externalCats(PtrArray::empty(tins->memmgr)),
       names(WVSTRTBL_NewStringTable(tins->memmgr)),
       triCodes(WVDICT_NewDictionary(nullptr, tins->memmgr)),
       triInfos(TriInfoArray::empty(tins->memmgr)) {}
 
 void CatIOContext::purge() {
-    FLTVP_FltVertexPoolFree(pool);
-    paletteIds.purge();
+    ownPalette.purge();
     for (void* external : externalCats) TIN_FreeTinArray(static_cast<TIN_TinArray*>(external));
     externalCats.purge();
     WVSTRTBL_FreeStringTable(names);
@@ -105,9 +114,13 @@ void ReadCat(Reading& reading, FltStream* stream, std::uint64_t start, TIN_TinAr
 }
 
 void readLevels(FltStream* stream, CATLDR_FindFileCallback findFile, std::uint64_t start,
-                TIN_TinArray* tins, CatIOAttrs* attrs) {
-    Reading reading{findFile, attrs, std::string_view(stream->data, stream->length),
-                    WVSTRTBL_NewStringTable(tins->memmgr), 0};
+                TIN_TinArray* tins, CatIOAttrs* attrs, Palette* palette) {
+    Reading reading{findFile,
+                    attrs,
+                    std::string_view(stream->data, stream->length),
+                    WVSTRTBL_NewStringTable(tins->memmgr),
+                    0,
+                    palette};
     wv::finally([&] { ReadCat(reading, stream, start, tins); },
                 [&] { WVSTRTBL_FreeStringTable(reading.pathsMet); });
 }

@@ -86,6 +86,21 @@ TEST(Cat, ASectionThatGivesNoNodeIsPassedOverAndLeavesNothing) {
     EXPECT_EQ(kxGetNumAllocations(), before);
 }
 
+TEST(Cat, SectionsMayShareTheVerticesOfThePalette) {
+    const Terrain whole = makeTerrain({.height = [](double x, double y) { return x - y; }});
+    const std::string other = catSection(whole.part(1, 1));
+    const Scene scene = load(
+        FltFile().push().terrain(whole.part(0, 1)).raw(BigEndianBytes().addBytes(other)).pop());
+    const auto halves = scene.all<kxASD>();
+    ASSERT_EQ(halves.size(), 2u);
+    for (const kxASD* half : halves) {
+        EXPECT_EQ(half->faces().size(), 21u);
+        EXPECT_EQ(half->vertices().size(), 15u);
+    }
+    EXPECT_EQ(halves[0]->ownBox().max.z + halves[1]->ownBox().max.z, 64);
+    EXPECT_EQ(halves[0]->ownBox().min.z + halves[1]->ownBox().min.z, -64);
+}
+
 TEST(Cat, ExternalSectionsAreFoundOnTheSearchPath) {
     const Terrain whole = makeTerrain();
     const Database database;

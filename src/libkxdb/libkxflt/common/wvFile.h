@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/export.h"
@@ -13,6 +14,10 @@ class kxNode;
 struct fltKeyTable;
 struct WvGCAttr;
 struct WvOverrideFiles;
+
+namespace cat {
+struct Palette;
+}
 
 namespace flt {
 
@@ -63,6 +68,7 @@ struct WvFile {
     const char* materialTable = nullptr;  ///< the record that holds all materials before 15.1
     fltKeyTable* soundTable = nullptr;
     const char* vertexPalette = nullptr;  ///< its `vertexPalette::wholeLength` lies in the image
+    std::shared_ptr<cat::Palette> terrainPalette;  ///< the same, as the terrain reader holds it
 
     kxList* lightPalettes = nullptr;  ///< of records, as are the next three
     kxList* materials = nullptr;

@@ -64,6 +64,7 @@ void SetWvFile(WvFile* file, char* image, std::int64_t size) {
     file->image = file->cursor = image;
     file->end = image + size;
     file->size = size;
+    file->terrainPalette.reset();
 }
 
 void FreeWvFiles(WvFile* list) {

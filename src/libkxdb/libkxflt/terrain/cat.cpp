@@ -96,11 +96,13 @@ void moveBehindSection(WvFile& file, std::size_t end) {
 }
 
 Mesh readSection(WvFile& file, const CatRecord& record) {
+    if (!file.terrainPalette) file.terrainPalette = cat::newPalette();
     CatMesh* mesh = nullptr;
     std::size_t end = 0;
     const int failure = wv::attempt([&] {
-        mesh = CATLDR_LoadCat(file.image, file.size, &CATMemoryMgr, CATFindFile,
-                              file.unitMultiplier, file.cursor - file.image, &end, nullptr);
+        mesh =
+            cat::loadSection(file.image, file.size, &CATMemoryMgr, CATFindFile, file.unitMultiplier,
+                             file.cursor - file.image, &end, nullptr, file.terrainPalette.get());
     });
     moveBehindSection(file, end);
     if (failure) {
