@@ -212,7 +212,8 @@ TEST(Load, AFileCutOffAnywhereGivesASceneOrAMessage) {
         for (const std::size_t cut : {record, record + 1, record + length - 1}) {
             const Notices notices;
             database.add("cut.flt", whole.substr(0, cut));
-            EXPECT_NE(bool(database.load("cut.flt")), notices.contains("not loaded.")) << cut;
+            const Scene scene = database.load("cut.flt");
+            EXPECT_NE(bool(scene), notices.contains("not loaded.")) << cut;
         }
         record += length;
     }

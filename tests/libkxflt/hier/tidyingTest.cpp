@@ -226,6 +226,14 @@ TEST(Cleaning, RemovesWhatChangesNothingAndKeepsTheOrder) {
     EXPECT_EQ(load(file).outline(), "Group:main.flt(Geode Geode DCS:clip DCS:still(Geode))");
 }
 
+TEST(Cleaning, ASharedNodeIsFreedWhenItsLastParentLetsGo) {
+    const Notices notices;
+    FltFile file = FltFile().group("empty").translate({1, 0, 0}).replicate(3);
+    file.group("full").translate({1, 0, 0}).replicate(2).push().triangleObject().pop();
+    EXPECT_EQ(load(file).outline(), "Group(Geode SCS(Geode) SCS(Geode))");
+    EXPECT_EQ(notices.count("  cleanTree() unsuccessful kxDelete(empty)."), 3);
+}
+
 TEST(Cleaning, ALampStillBlinks) {
     FltFile file = FltFile().group("lamp", 0x40000000).push();
     file.group("off").triangleObject("on").group("off").pop();

@@ -36,25 +36,41 @@ void cleanAway(kxNode* node) {
     ++counts.CleanCount;
 }
 
+struct Place {
+    kxGroup* parent;
+    int index;
+};
+
+/// A replicated node has thousands of parents, and is quick to leave only the latest of them. This
+/// takes a node out of them all, and tells where it was, from the last parent to the first.
+std::vector<Place> detach(kxNode* node) {
+    std::vector<Place> places;
+    while (const int parents = kxGetNumParents(node)) {
+        kxGroup* parent = kxGetParent(node, parents - 1);
+        places.push_back({parent, parent->searchChild(node)});
+        parent->removeChildAt(places.back().index);
+    }
+    return places;
+}
+
 /// Puts the only child of the parent's child `index` in that one's place, there and in every other
 /// parent.
 void collapse(kxGroup* parent, int index, kxNode* heir) {
     auto* child = static_cast<kxGroup*>(kxGetChild(parent, index));
     kxRemoveChild(child, heir);
     parent->replaceChildAt(index, heir);
-
-    // A replicated node has thousands of parents, and is quick to leave only the latest. So it
-    // leaves them last to first, and its heir joins them in the order that they had.
-    std::vector<std::pair<kxGroup*, int>> places;
-    while (const int parents = kxGetNumParents(child)) {
-        kxGroup* other = kxGetParent(child, parents - 1);
-        places.emplace_back(other, other->searchChild(child));
-        other->removeChildAt(places.back().second);
-    }
-    for (; !places.empty(); places.pop_back()) {
-        kxInsertChild(places.back().first, places.back().second, heir);
+    const std::vector<Place> places = detach(child);
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        kxInsertChild(place->parent, place->index, heir);
     }
     cleanAway(child);
+}
+
+/// An empty node leaves its parents one by one, as the pass meets them. So at the first of them it
+/// turns their order round.
+void prepareToLeave(kxNode* node, const kxGroup* parent) {
+    if (kxGetNumParents(node) < 3 || kxGetParent(node, 0) != parent) return;
+    for (const Place& place : detach(node)) kxInsertChild(place.parent, place.index, node);
 }
 
 /// All at once, since each removal by itself would move every child behind it. The indexes ascend.
@@ -87,10 +103,13 @@ void cleanChildren(kxGroup* group) {
     for (int index = 0; index < kxGetNumChildren(group); ++index) {
         kxNode* child = kxGetChild(group, index);
         kxNode* heir = cleanTree(child);
-        if (!heir) {
-            if (isLod || (!keepsEmpty && mayGo(child))) empty.push_back(index);
-        } else if (heir != child && mayGo(child)) {
-            collapse(group, index, heir);
+        if (heir) {
+            if (heir != child && mayGo(child)) collapse(group, index, heir);
+        } else if (isLod) {
+            empty.push_back(index);
+        } else if (!keepsEmpty && mayGo(child)) {
+            prepareToLeave(child, group);
+            empty.push_back(index);
         }
     }
     if (isLod) {
