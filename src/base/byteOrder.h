@@ -36,6 +36,7 @@ T decode(const void* bytes) {
         copyNumber<Order, sizeof(T)>(&value, bytes);
     } else {
         const auto* next = static_cast<const char*>(bytes);
+#pragma GCC unroll 4  // so that a point or a colour stays in registers
         for (auto& element : value) {
             element = decode<Order, typename T::value_type>(next);
             next += sizeof element;

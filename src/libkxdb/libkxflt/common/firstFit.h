@@ -31,6 +31,7 @@ std::uint64_t hashBytes(const T& value) {
     std::array<std::uint64_t, (sizeof value + 7) / 8> words{};
     std::memcpy(words.data(), &value, sizeof value);
     std::uint64_t hash = 1;
+#pragma GCC unroll 8
     for (const std::uint64_t word : words) hash = mixHash(hash, word);
     return hash;
 }
@@ -126,19 +127,21 @@ public:
     /// The first position below `count` whose `keyAt(position)` equals `key`.
     template <class Key, class KeyAt>
     int findKey(const Key& key, int count, KeyAt keyAt) {
+        if (latest_ != noFit && keyAt(latest_) == key) return latest_;
+        const auto sign = [&](int position, Signature& signature) {
+            signature.add(std::hash<Key>()(keyAt(position)));
+        };
         Signature wanted;
         wanted.add(std::hash<Key>()(key));
-        return find(
-            wanted, 0, count,
-            [&](int position, Signature& signature) {
-                signature.add(std::hash<Key>()(keyAt(position)));
-            },
-            [&](int position) { return keyAt(position) == key; });
+        latest_ =
+            find(wanted, 0, count, sign, [&](int position) { return keyAt(position) == key; });
+        return latest_;
     }
 
 private:
     std::unordered_map<std::uint64_t, std::vector<int>> chains_;
     int indexed_ = 0;
+    int latest_ = noFit;  ///< what `findKey` gave last, since requests come in runs
 };
 
 /// Remembers how far the search of one list has come for each request. Requests are told apart by
@@ -146,11 +149,18 @@ private:
 template <class Request>
 class FirstFits {
 public:
+    FirstFits() = default;
+    FirstFits(FirstFits&&) = default;
+    FirstFits& operator=(FirstFits&&) = default;
+
     /// The first fit in a list of `count` elements. `search(from)` finds it, or gives `noFit`, when
     /// it is not known yet; nothing before `from` fits.
     template <class Search>
     int find(const Request& request, int count, Search search) {
-        Progress& progress = progress_[request];
+        if (!latest_ || !ByBytes()(latest_->first, request)) {
+            latest_ = &*progress_.try_emplace(request).first;
+        }
+        Progress& progress = latest_->second;
         if (progress.fit == noFit) {
             progress.fit = search(progress.searched);
             progress.searched = count;
@@ -172,6 +182,7 @@ private:
     };
 
     std::unordered_map<Request, Progress, ByBytes, ByBytes> progress_;
+    std::pair<const Request, Progress>* latest_ = nullptr;  ///< requests come in runs
 };
 
 }  // namespace flt

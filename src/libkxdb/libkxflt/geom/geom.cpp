@@ -30,11 +30,11 @@ kxdBldrGeom& emptyFaceGeometry() {
     return *faceGeometry;
 }
 
-/// Records that may stand among those of a face and that the look-ahead has dealt with.
-bool isAncillary(int opcode) {
+/// The ancillary records that may stand among those of a face; any other ends it.
+bool isPassedOver(int opcode) {
     return opcode == op::comment || opcode == op::longId || opcode == op::matrix ||
            opcode == op::replicate || opcode == op::generalMatrix || opcode == op::lightPointData ||
-           (opcode >= op::doubleRotateAboutEdge && opcode <= op::doublePut);
+           op::within(opcode, op::doubleRotateAboutEdge, op::doublePut);
 }
 
 void takeVertexAdapter(char* pushAttribute, const char* blockEnd, const kxdBldrGeom& geom) {
@@ -80,7 +80,7 @@ FaceBody readFaceBody(const WvFile& file, char* face, PolyState& poly, kxdBldrGe
                 if (body.openPushes > 0) takeVertexAdapter(body.end, next, geom);
                 break;
             default:
-                if (isAncillary(opcode)) break;
+                if (isPassedOver(opcode)) break;
                 kxNotify(KxNotifyDebug, KxNotifyPrint,
                          "  fltAddGeometry(%s) unexpected record %d \"%s\" found.",
                          poly.name.data(), opcode, opcodeName(opcode));

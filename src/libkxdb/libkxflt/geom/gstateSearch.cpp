@@ -69,7 +69,8 @@ int GStateSearch::NewRenderMapIndex(const PolyState& poly) {
 int GStateSearch::GetRenderMapIndex(const PolyState& poly) {
     if (maps_.empty()) return noFit;
     const auto search = [&](int from) { return FindRenderMapIndex(poly, 0, from); };
-    const int index = comparesAloud(poly)
+    // Each map remembers its own fits; where several meet is worth remembering too.
+    const int index = maps_.size() == 1 || comparesAloud(poly)
                           ? search(0)
                           : known_.find(Request(poly), kxGetNum(maps_[0].gstates), search);
     return index != noFit ? index : NewRenderMapIndex(poly);

@@ -141,7 +141,7 @@ void FaceVertices::GetVertNorm(Record vertex) {
     addPosition(vertex.get(inlineVertex::position));
 }
 
-void FaceVertices::GetSharedVerts(std::int32_t offset) {
+inline void FaceVertices::GetSharedVerts(std::int32_t offset) {
     if (!leadsToVertex(palette_, static_cast<std::size_t>(offset))) {
         return kxNotify(KxNotifyWarning, KxNotifyCheck,
                         "  GetSharedVerts() unknown vertex type - %s?", poly_.name.data());
@@ -160,7 +160,7 @@ void FaceVertices::GetSharedVerts(std::int32_t offset) {
     addPosition(vertex.get(paletteVertex::position));
 }
 
-void FaceVertices::GetSharedVertColor(Record vertex) {
+inline void FaceVertices::GetSharedVertColor(Record vertex) {
     if (!poly_.has(polyFlag::shading)) return addFaceColor();
 
     if (!HasVertRefColor(vertex)) {
@@ -179,24 +179,24 @@ void FaceVertices::GetSharedVertColor(Record vertex) {
     addColor(colorOf(color.isPacked, color.value, poly_.alpha));
 }
 
-void FaceVertices::addFaceColor() {
+inline void FaceVertices::addFaceColor() {
     // Written even when it does not count, so that no colour of an earlier face shows through.
     geom_.colors[geom_.numVerts] = faceColor_;
     if (poly_.has(polyFlag::color1)) ++poly_.colorCount;
 }
 
-void FaceVertices::addColor(const kxVec4& color) {
+inline void FaceVertices::addColor(const kxVec4& color) {
     geom_.colors[geom_.numVerts] = color;
     ++poly_.colorCount;
 }
 
-void FaceVertices::addNormal(const kxVec3& normal) {
+inline void FaceVertices::addNormal(const kxVec3& normal) {
     geom_.normals[geom_.numVerts] = normal;
     ++poly_.normalCount;
 }
 
 /// Only if the record reaches into the field.
-void FaceVertices::addTexCoord(Record vertex, TexCoordField field) {
+inline void FaceVertices::addTexCoord(Record vertex, TexCoordField field) {
     if (vertex.size() <= field.offset) return;
     const auto [s, t] = vertex.get(field);
     geom_.texCoords[geom_.numVerts] = {s, t};
@@ -204,7 +204,7 @@ void FaceVertices::addTexCoord(Record vertex, TexCoordField field) {
 }
 
 template <class Number>
-void FaceVertices::addPosition(const std::array<Number, 3>& position) {
+inline void FaceVertices::addPosition(const std::array<Number, 3>& position) {
     geom_.coords[geom_.numVerts++] = kxVec3::from(kxVec3d::from(position) * unitMultiplier_);
 }
 
