@@ -180,6 +180,15 @@ TEST_F(Flow, AFailureUpstreamOnlyGivesItsDefaultToTheInput) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Evaluation Error: division by zero\n");
 }
 
+TEST_F(Flow, AFormulaThatHasFailedAsAnInputStillEndsTheStepAtItsOwnArcs) {
+    const Key driver = counter();
+    const Key sum = formulaOf("x1 + x2", {driver});
+    formulaOf("x1", {sum});
+    const Key bad = formulaOf("x1 +", {driver});
+    palette.arc(bad, sum, 1);
+    EXPECT_THAT(run(showing(bad), 1), IsEmpty());
+}
+
 TEST_F(Flow, ACycleOfFormulasFeedsBackThePreviousResult) {
     const Key sum = formulaOf("x1 + x2", {counter()});
     palette.arc(formulaOf("x1", {sum}), sum, 1);

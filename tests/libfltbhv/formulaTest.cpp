@@ -70,6 +70,7 @@ TEST_F(Formula, GivesTheRightValueAndType) {
         {"x1 && x2", 1, Type::Int},
         {"x3 || x2", 1, Type::Int},
         {"x1 || x3 && x3", 1, Type::Int},
+        {"x3 && x1 || x1", 1, Type::Int},
         {"5 || x3", 1, Type::Int},
         {"2 > 1 && x2", 1, Type::Int},
         {"!x2 + !x3 * 2 + !0.5 * 4 + !0 * 8", 10, Type::Int},
