@@ -17,12 +17,12 @@ using support::Viewer;
 
 std::string calls;
 
-template <char Mark>
+template <char Mark, int Verdict = 0>
 int note(kxTraverser* traverser, void*) {
     kxMatrix4d toWorld;
     traverser->getMatD(toWorld);
     calls += Mark + std::to_string(static_cast<int>(toWorld[3][0])) + ' ';
-    return 0;
+    return Verdict;
 }
 
 TEST(Frames, TheStagesRunInOrderWithTheMatrixOfEachPath) {
@@ -31,14 +31,19 @@ TEST(Frames, TheStagesRunInOrderWithTheMatrixOfEachPath) {
     leaf->setTravFuncs(KxTraversalDraw, note<'d'>, nullptr);
     kxGroup* undrawn = with(kxNewSCS(kxMatrix::translation(2, 0, 0)), {leaf});
     undrawn->setTravMask(KxTraversalDraw, 0);
-    const Scene scene(with(kxNewSCS(kxMatrix::translation(1, 0, 0)), {leaf, undrawn}));
+    kxGroup* pruned = with(kxNewGroup(), {leaf});
+    for (const int which : {KxTraversalApplication, KxTraversalCull, KxTraversalDraw}) {
+        pruned->setTravFuncs(which, note<'!', 1>, nullptr);
+    }
+    const kxMatrix top = kxMatrix::scale(3, 3, 3) * kxMatrix::translation(1, 0, 0);
+    const Scene scene(with(kxNewSCS(top), {leaf, undrawn, pruned}));
     scene.root()->setTravFuncs(KxTraversalCull, note<'('>, note<')'>);
     leaf->setTravFuncs(KxTraversalCull, note<'c'>, nullptr);
 
     const int frame = kxGetFrameCount();
     const double time = kxGetFrameTimeStamp();
     Viewer(scene.root()).runFrames(1);
-    EXPECT_EQ(calls, "a1 a3 (0 c1 c3 )0 d1 ");
+    EXPECT_EQ(calls, "a1 a7 !1 (0 c1 c7 !1 )0 d1 !1 ");
     EXPECT_EQ(kxGetFrameCount(), frame + 1);
     EXPECT_EQ(kxGetFrameTimeStamp(), time + 1.0 / 60);
 

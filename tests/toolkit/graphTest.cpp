@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/graph.h"
+#include "kx/lightPointState.h"
 #include "kx/lightSource.h"
 #include "kx/selectors.h"
 #include "kx/texEnv.h"
@@ -48,7 +49,7 @@ TEST(Flatten, TheWorldStaysAsItWasAndOnlyWhatIsSafeIsBaked) {
     } cases[] = {
         {"nested",
          [] {
-             return under(uneven, with(kxNewSwitch(), {geodeOf(), under(uneven, geodeOf())}));
+             return under(uneven, with(kxNewSwitch(), {geodeOf(), under(rigid, geodeOf())}));
          },
          0},
         {"mirrored", [] { return under(mirror, under(uneven, geodeOf())); }, 1},
@@ -88,6 +89,20 @@ TEST(Flatten, TheWorldStaysAsItWasAndOnlyWhatIsSafeIsBaked) {
              auto* state = new kxGeoState;
              state->setAttr(KxStateAttrTexGen, new kxTexGen);
              return under(rigid, geodeWhose([&](kxGeoSet& geoSet) { geoSet.setGState(state); }));
+         },
+         1},
+        {"state known by its index",
+         [] {
+             return under(rigid, geodeWhose([](kxGeoSet& geoSet) { geoSet.setGStateIndex(0); }));
+         },
+         1},
+        {"light points, moved and scaled",
+         [] {
+             auto* state = new kxGeoState;
+             state->setAttr(KxStateAttrLightPointState, new kxLPointState);
+             const auto lit = [&](kxGeoSet& geoSet) { geoSet.setGState(state); };
+             return with(kxNewGroup(),
+                         {under(rigid, geodeWhose(lit)), under(uneven, geodeWhose(lit))});
          },
          1},
         {"callback",
