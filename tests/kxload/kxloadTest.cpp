@@ -34,6 +34,15 @@ TEST(Kxload, GoesOnBehindAFileThatFailsAndThenReportsIt) {
     EXPECT_THAT(outcome.errors, HasSubstr("no loader for the extension of \"a.unknown\""));
 }
 
+TEST(Kxload, SearchesTheFolderWhereAFileWasFoundAndSaysAsMuchAsAskedFor) {
+    const TempDir dir;
+    dir.write("town/a.probe", "");
+    dir.write("town/list.kxs", "model a.probe");
+    const Outcome outcome = runKxload("--notify 4 town/list.kxs.lodfix --path " + dir.path());
+    EXPECT_THAT(outcome.output, HasSubstr("summary: nodes=6 "));
+    EXPECT_THAT(outcome.errors, HasSubstr("Fixing LOD"));
+}
+
 TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
     for (const char* arguments :
          {"", "--summary", "--what a.probe", "a.probe --frames", "--frames -1 a.probe",
