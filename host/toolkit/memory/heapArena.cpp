@@ -3,22 +3,32 @@
 #include <unordered_map>
 
 #include "memory/arena.h"
+#include "memory/pool.h"
 
 namespace kx {
 namespace {
 
+#ifdef ZELVANE_SANITIZE
 // One malloc for each allocation, so that the sanitizers see this memory as they see any other.
+struct Source {
+    void* allocate(std::size_t size) { return std::malloc(size); }
+    void deallocate(void* bytes, std::size_t) { std::free(bytes); }
+};
+#else
+using Source = Pool;
+#endif
+
 class HeapArena final : public Arena {
 public:
     void* allocate(std::size_t size) override {
         isInUse = true;
-        void* bytes = std::malloc(size);
+        void* bytes = source_.allocate(size);
         if (bytes) bytesInUse_ += size;
         return bytes;
     }
 
     void deallocate(void* bytes, std::size_t size) override {
-        std::free(bytes);
+        source_.deallocate(bytes, size);
         bytesInUse_ -= size;
     }
 
@@ -54,6 +64,7 @@ private:
         return last_ = &found->second;
     }
 
+    Source source_;
     std::unordered_map<std::uintptr_t, Marks> regions_;
     std::uintptr_t lastKey_ = 0;
     Marks* last_ = nullptr;

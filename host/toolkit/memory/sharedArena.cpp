@@ -1,10 +1,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <mutex>
 #include <new>
@@ -12,6 +9,7 @@
 
 #include "kx/memory.h"
 #include "memory/arena.h"
+#include "memory/freeLists.h"
 
 namespace kx {
 namespace {
@@ -39,20 +37,19 @@ private:
 };
 
 // This object is the whole mapping. Only the pages that are touched take up memory, so it can be
-// generous, and can round each size up to a power of two with a free list for each.
+// generous.
 class SharedArena final : public Arena {
 public:
     void* allocate(std::size_t size) override {
         if (size > capacity) return nullptr;
-        void* chunk = takeChunk(powerFor(size));
+        void* chunk = takeChunk(size);
         if (chunk) bytesInUse_ += size;
         return chunk;
     }
 
     void deallocate(void* bytes, std::size_t size) override {
         const std::lock_guard guard(lock_);
-        FreeChunk*& first = freeLists_[powerFor(size)];
-        first = new (bytes) FreeChunk{first};
+        freeLists_.give(bytes, size);
         bytesInUse_ -= size;
     }
 
@@ -74,24 +71,14 @@ public:
     bool contains(std::uintptr_t address) const { return offsetOf(address) < capacity; }
 
 private:
-    static constexpr int capacityPower = 33;
-    static constexpr std::size_t capacity = std::size_t{1} << capacityPower;
+    static constexpr std::size_t capacity = std::size_t{8} << 30;
 
-    struct FreeChunk {
-        FreeChunk* next;
-    };
-
-    static int powerFor(std::size_t size) { return std::bit_width(std::max(size, granule) - 1); }
-
-    void* takeChunk(int power) {
+    void* takeChunk(std::size_t size) {
         const std::lock_guard guard(lock_);
-        if (FreeChunk* chunk = freeLists_[power]) {
-            freeLists_[power] = chunk->next;
-            return chunk;
-        }
-        const std::size_t size = std::size_t{1} << power;
-        if (size > capacity - used_) return nullptr;
-        return bytes_ + std::exchange(used_, used_ + size);
+        if (void* kept = freeLists_.take(size)) return kept;
+        const std::size_t rounded = FreeLists::rounded(size);
+        if (rounded > capacity - used_) return nullptr;
+        return bytes_ + std::exchange(used_, used_ + rounded);
     }
 
     std::size_t offsetOf(std::uintptr_t address) const {
@@ -105,7 +92,7 @@ private:
     std::uint8_t markBit(std::uintptr_t start) const { return 1 << offsetOf(start) / granule % 8; }
 
     ProcessLock lock_;
-    std::array<FreeChunk*, capacityPower + 1> freeLists_{};
+    FreeLists freeLists_;
     std::size_t used_ = 0;
     std::atomic<std::size_t> numMarks_ = 0;
     std::atomic<std::size_t> bytesInUse_ = 0;
