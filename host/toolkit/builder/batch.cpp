@@ -9,23 +9,23 @@ namespace {
 constexpr std::size_t largestKeptBuffer = 1024;
 
 template <class T>
-void append(std::vector<T>& buffer, const T* values, std::span<const int> vertices) {
-    for (const int vertex : vertices) buffer.push_back(values[vertex]);
+void append(Buffer<T>& buffer, const T* values, std::span<const int> vertices) {
+    T* next = buffer.extend(vertices.size());
+    for (const int vertex : vertices) *next++ = values[vertex];
 }
 
 template <class T>
-T* takeArray(std::vector<T>& buffer) {
+T* takeArray(Buffer<T>& buffer) {
     auto* const array = static_cast<T*>(kxMalloc(buffer.size() * sizeof(T), kxGetSharedArena()));
     if (!array) throw std::bad_alloc();
-    std::uninitialized_copy(buffer.begin(), buffer.end(), array);
-    buffer.clear();
-    if (buffer.capacity() > largestKeptBuffer) buffer.shrink_to_fit();
+    std::uninitialized_copy_n(buffer.data(), buffer.size(), array);
+    buffer.clear(largestKeptBuffer);
     return array;
 }
 
 template <class T>
-void takeAttribute(kxGeoSet& geoSet, int attr, std::vector<T>& buffer) {
-    if (!buffer.empty()) geoSet.setAttr(attr, KxBindPerVertex, takeArray(buffer), nullptr);
+void takeAttribute(kxGeoSet& geoSet, int attr, Buffer<T>& buffer) {
+    if (buffer.size() > 0) geoSet.setAttr(attr, KxBindPerVertex, takeArray(buffer), nullptr);
 }
 
 }  // namespace
@@ -35,7 +35,12 @@ void Batch::add(const kxdBldrGeom& geom, std::span<const int> vertices) {
     if (geom.normalBinding == KxBindPerVertex) append(normals_, geom.normals, vertices);
     if (geom.colorBinding == KxBindPerVertex) append(colors_, geom.colors, vertices);
     if (geom.texBinding == KxBindPerVertex) append(texCoords_, geom.texCoords, vertices);
-    if (kind.primType == KxPrimLineStrips) stripLengths_.push_back(geom.numVerts);
+    if (kind.primType == KxPrimLineStrips) *stripLengths_.extend(1) = geom.numVerts;
+}
+
+void Batch::fillNormals(const kxVec3& normal) {
+    const std::size_t missing = coords_.size() - normals_.size();
+    std::fill_n(normals_.extend(missing), missing, normal);
 }
 
 kxGeoSet* Batch::takeGeoSet() {
@@ -43,7 +48,7 @@ kxGeoSet* Batch::takeGeoSet() {
     if (!geoSet) throw std::bad_alloc();
     geoSet->setPrimType(kind.primType);
     geoSet->setNumPrims(numPrims());
-    if (!stripLengths_.empty()) geoSet->setPrimLengths(takeArray(stripLengths_));
+    if (stripLengths_.size() > 0) geoSet->setPrimLengths(takeArray(stripLengths_));
     takeAttribute(*geoSet, KxAttrCoords, coords_);
     takeAttribute(*geoSet, KxAttrNormals, normals_);
     takeAttribute(*geoSet, KxAttrColors, colors_);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
+#include "builder/buffer.h"
 #include "kx/builder.h"
 
 namespace kx {
@@ -24,7 +24,7 @@ public:
     void add(const kxdBldrGeom& geom, std::span<const int> vertices);
 
     /// Gives one normal to the vertices that have none yet.
-    void fillNormals(const kxVec3& normal) { normals_.resize(coords_.size(), normal); }
+    void fillNormals(const kxVec3& normal);
 
     /// Leaves the batch empty, to be used again for any kind.
     kxGeoSet* takeGeoSet();
@@ -32,11 +32,11 @@ public:
 private:
     int numPrims() const;
 
-    std::vector<kxVec3> coords_;
-    std::vector<kxVec3> normals_;
-    std::vector<kxVec4> colors_;
-    std::vector<kxVec2> texCoords_;
-    std::vector<int> stripLengths_;
+    Buffer<kxVec3> coords_;
+    Buffer<kxVec3> normals_;
+    Buffer<kxVec4> colors_;
+    Buffer<kxVec2> texCoords_;
+    Buffer<int> stripLengths_;
 };
 
 }  // namespace kx

@@ -41,8 +41,11 @@ void Triangulator::project(std::span<const kxVec3> polygon, const kxVec3d& norma
     int v = (dropped + 2) % 3;
     if (normal[dropped] < 0) std::swap(u, v);
 
-    outline_.clear();
-    for (const kxVec3& vertex : polygon) outline_.push_back({vertex[u], vertex[v]});
+    constexpr std::array axes{&kxVec3::x, &kxVec3::y, &kxVec3::z};
+    outline_.resize(polygon.size());
+    std::ranges::transform(polygon, outline_.begin(), [&](const kxVec3& vertex) {
+        return Point2{vertex.*axes[u], vertex.*axes[v]};
+    });
 }
 
 // Going straight on does not count: a fan would waste such a vertex on a triangle without area.
