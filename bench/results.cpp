@@ -1,0 +1,107 @@
+#include "results.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace bench {
+namespace {
+
+/// The time of one benchmark may be at most `goal` times that of another.
+struct Comparison {
+    const char* title;
+    const char* measured;
+    const char* against;
+    double goal;
+};
+
+constexpr double noGoal = 0;
+
+constexpr Comparison comparisons[] = {
+    {"the city, against the bare pass", "load/city", "bare/hugePages", 2},
+    {"the city, against the bare pass on small pages", "load/city", "bare/smallPages", noGoal},
+    {"the city with 2,000 materials, against 64", "load/cityMaterials", "load/city", 1.5},
+    {"4 times the faces (240,000)", "load/city4", "load/city", 5},
+    {"4 times the children of one group (40,000)", "load/children4", "load/children", 5},
+    {"4 times the light points (40,000)", "load/lightPoints4", "load/lightPoints", 5},
+    {"4 times the referenced files (4,000)", "load/references4", "load/references", 5},
+    {"4 times the scene-list commands (40,000)", "load/commands4", "load/commands", 5},
+    {"4 times the sibling LODs (8,000)", "load/lods4", "load/lods", 8},
+    {"4 times the CAT triangles (175,000)", "load/terrain4", "load/terrain", 8},
+    {"a frame with 4 times the drivers (2,000)", "frame/drivers4", "frame/drivers", 5},
+    {"the mixed city, against the bare pass", "load/mixedCity", "bare/hugePages", noGoal},
+    {"the mixed city with 2,000 materials, against 64", "load/mixedCityMaterials", "load/mixedCity",
+     noGoal},
+};
+
+constexpr struct {
+    const char* title;
+    const char* measured;
+    const char* file;
+    double goal;
+} peaks[] = {
+    {"peak memory for the city, against the file", "load/city", "city.flt", 2.5},
+    {"peak memory for the mixed city, against the file", "load/mixedCity", "mixedCity.flt", noGoal},
+};
+
+void printRatio(const char* title, double measured, double against, const char* unit, double goal) {
+    const double ratio = measured / against;
+    std::printf("| %-48s | %7.2f %s | %7.2f %s | %5.2f | ", title, measured, unit, against, unit,
+                ratio);
+    if (goal == noGoal) {
+        std::printf("%-10s |\n", "");
+    } else {
+        std::printf("%3.1f %-6s |\n", goal, ratio <= goal ? "met" : "MISSED");
+    }
+}
+
+}  // namespace
+
+void Results::ReportRuns(const std::vector<Run>& runs) {
+    const Run* fastest = nullptr;
+    double bytes = 0;
+    for (const Run& run : runs) {
+        if (run.error_occurred) {
+            anyFailed_ = true;
+            return ConsoleReporter::ReportRuns({run});
+        }
+        if (run.run_type != Run::RT_Iteration) continue;
+        if (!fastest || run.GetAdjustedRealTime() < fastest->GetAdjustedRealTime()) fastest = &run;
+        bytes = std::max(bytes, run.counters.at(bytesCounter).value);
+    }
+    if (!fastest) return;
+    const double seconds = fastest->real_accumulated_time / fastest->iterations;
+    results_[fastest->run_name.function_name] = {seconds, bytes};
+    ConsoleReporter::ReportRuns({*fastest});
+}
+
+const Results::Result* Results::find(const std::string& name) const {
+    const auto found = results_.find(name);
+    return found == results_.end() ? nullptr : &found->second;
+}
+
+void Results::printTable() const {
+    std::printf("\n| %-48s |   measured |    against | ratio | at most    |\n", "measure");
+    std::printf("|%s|-----------:|-----------:|------:|------------|\n",
+                std::string(50, '-').c_str());
+    for (const Comparison& row : comparisons) {
+        const Result* measured = find(row.measured);
+        const Result* against = find(row.against);
+        if (!measured || !against) continue;
+        printRatio(row.title, measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
+    }
+    for (const auto& row : peaks) {
+        const Result* measured = find(row.measured);
+        if (!measured) continue;
+        printRatio(row.title, measured->bytes / 1e6, std::filesystem::file_size(row.file) / 1e6,
+                   "MB", row.goal);
+    }
+    if (const Result* sphere = find("frame/sphere")) {
+        std::printf(
+            "\nA sphere frame after the first takes %.1f us, and memory grows by %.0f bytes "
+            "(at most 0: %s).\n",
+            sphere->seconds * 1e6, sphere->bytes, sphere->bytes <= 0 ? "met" : "MISSED");
+    }
+}
+
+}  // namespace bench
