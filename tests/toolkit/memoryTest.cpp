@@ -1,5 +1,7 @@
 #include <sys/mman.h>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "kx/flux.h"
@@ -78,6 +80,26 @@ TEST(Memory, ABlockKnowsItsSizeAndKeepsItsBytesWhenResized) {
     EXPECT_EQ(kxDelete(block), 1);
     EXPECT_EQ(kxCalloc(SIZE_MAX / 2, 4, kxHeap), nullptr);
     EXPECT_EQ(kxMalloc(SIZE_MAX - 8, kxHeap), nullptr);
+}
+
+// Sizes are rounded into classes, and a freed block serves any other size of its class.
+TEST(Memory, BlocksOfAnySizeKeepClearOfEachOtherWhenTheyAreReused) {
+    struct Filled {
+        kx::Owned<char> block;
+        std::string contents;
+    };
+    std::minstd_rand random;
+    std::vector<Filled> live(500);
+    for (int turn = 0; turn < 5000; ++turn) {
+        Filled& slot = live[random() % live.size()];
+        if (slot.block) {
+            ASSERT_TRUE(std::string_view(slot.block.get(), slot.contents.size()) == slot.contents);
+        }
+        const std::size_t limit = turn % 500 == 0 ? 5 << 20 : 16 << random() % 14;
+        slot.contents.assign(random() % limit, static_cast<char>(turn));
+        slot.block.reset(static_cast<char*>(kxMalloc(slot.contents.size(), kxHeap)));
+        slot.contents.copy(slot.block.get(), slot.contents.size());
+    }
 }
 
 TEST(Memory, AForeignPointerIsRecognisedWithoutReadingNearIt) {
