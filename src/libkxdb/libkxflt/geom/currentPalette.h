@@ -18,7 +18,7 @@ struct CurrentPalette {
     FitIndex featurePositions;
     SharedList<LPStateValues> SharedLptList;
     SharedList<MaterialValues> SharedMtlList;
-    SharedList<MaterialKey> materialsByKey;  ///< the same list
+    SharedRecords materialsByKey;  ///< the same list
     SharedList<TexEnvValues> SharedTevList;
     SharedRecords SharedTexList;
     SharedList<TexGenValues> SharedTgnList;

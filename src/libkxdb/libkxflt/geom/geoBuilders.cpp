@@ -33,9 +33,12 @@ struct GeoBldr {
     bool holdsFaces = false;
 };
 
+/// By graphics state index. Null where no face has had that state.
+using GeoBldrs = std::vector<std::unique_ptr<GeoBldr>>;
+
 struct Builders {
-    std::vector<GeoBldr> GeoBldrList;  ///< by graphics state index
-    std::vector<int> holdingFaces;     ///< so that making a geode need not visit them all
+    GeoBldrs GeoBldrList;           ///< lives for the process; the builders in it, for one load
+    std::vector<int> holdingFaces;  ///< so that making a geode need not visit them all
 } builders;
 
 Slot slotOf(const PolyState& poly) {
@@ -50,9 +53,30 @@ void SetBuilderModes(kxdGeoBuilder* builder) {
     kxdGeoBldrMode(builder, KxBldrCollapse, settings.doCollapseGeom);
 }
 
-GeoBldr& GetGeoBldr(std::vector<GeoBldr>& list, int index) {
+std::unique_ptr<GeoBldr> NewGeoBldr() {
+    return std::make_unique<GeoBldr>();
+}
+
+GeoBldrs NewGeoBldrList(int room) {
+    GeoBldrs list;
+    list.reserve(room);
+    return list;
+}
+
+GeoBldr& GetGeoBldr(GeoBldrs& list, int index) {
     if (index >= std::ssize(list)) list.resize(index + 1);
-    return list[index];
+    if (!list[index]) list[index] = NewGeoBldr();
+    return *list[index];
+}
+
+void DeleteGeoBldrs(GeoBldr& record) {
+    record = {};
+}
+
+void DeleteGeoBldrsFromList(GeoBldrs& list) {
+    for (const auto& record : list) {
+        if (record) DeleteGeoBldrs(*record);
+    }
 }
 
 /// The builder that is about to get a face.
@@ -111,7 +135,7 @@ SlotNodes buildNodes(const kxList* gstates) {
     SlotNodes nodes{};
     std::ranges::sort(builders.holdingFaces);
     for (const int index : builders.holdingFaces) {
-        GeoBldr& record = builders.GeoBldrList[index];
+        GeoBldr& record = *builders.GeoBldrList[index];
         record.holdsFaces = false;
         for (int slot = 0; slot < slotCount; ++slot) {
             if (!record.slots[slot]) continue;
@@ -154,8 +178,13 @@ kxNode* MakeGeode(WvFile& file, const kxList* gstates) {
     return asOneNode(nodes);
 }
 
-void DeleteGeoBldrsFromList() {
-    builders = {};
+void prepareBuilders() {
+    if (builders.GeoBldrList.empty()) builders.GeoBldrList = NewGeoBldrList(1);
+}
+
+void dropBuilders() {
+    DeleteGeoBldrsFromList(builders.GeoBldrList);
+    builders.holdingFaces.clear();
 }
 
 }  // namespace flt

@@ -18,7 +18,8 @@ void PackageGeometryForLater(const PolyState& poly, kxdBldrGeom& geom, const Loo
 /// `gstates` is the list that their indexes refer to.
 kxNode* MakeGeode(WvFile& file, const kxList* gstates);
 
-/// Drops the builders, with whatever they hold.
-void DeleteGeoBldrsFromList();
+/// At the start and at the end of a load. The second drops whatever the builders still hold.
+void prepareBuilders();
+void dropBuilders();
 
 }  // namespace flt

@@ -100,11 +100,12 @@ void geomInit() {
         fltApplySharedPalette(fltNewSharedPalette(settings.doGStateTables, nullptr, Arena));
     }
     forgetSearches();  // between loads the application may change what the palette holds
+    prepareBuilders();
 }
 
 void geomExit() {
     if (RootWvFile && RootWvFile->rootGroup) reportGeometryStatistics();
-    DeleteGeoBldrsFromList();
+    dropBuilders();
     dropAdapters();
     forgetSearches();
     if (faceGeometry) kxdDelGeom(std::exchange(faceGeometry, nullptr));

@@ -129,14 +129,19 @@ kxLPointState* NewLPState(const LPStateValues& values, void* arena) {
 }
 
 /// Only states that size their points are shared.
-int FindSharedLPS(const LPStateValues& values) {
-    if (!settings.doShareLPState || !values.modes.sizing) return noFit;
-    return current.SharedLptList.find(values);
+SharedObj* FindSharedLPS(SharedList<LPStateValues>& list, const LPStateValues& values) {
+    return settings.doShareLPState && values.modes.sizing ? list.find(values) : nullptr;
 }
 
-int GetSharedLPSIndex(const LPStateValues& values, const FltAttrKey& key) {
-    const int found = FindSharedLPS(values);
-    return found != noFit ? found : current.SharedLptList.append(NewLPState(values, Arena), key);
+SharedObj* GetSharedLPS(SharedList<LPStateValues>& list, const LPStateValues& values,
+                        const FltAttrKey& key) {
+    SharedObj* found = FindSharedLPS(list, values);
+    return found ? found : list.append(NewLPState(values, Arena), key);
+}
+
+int GetSharedLPSIndex(SharedList<LPStateValues>& list, const LPStateValues& values,
+                      const FltAttrKey& key) {
+    return list.indexOf(GetSharedLPS(list, values, key));
 }
 
 }  // namespace
@@ -203,8 +208,8 @@ void LPStateValues::sign(Signature& signature) const {
 }
 
 void BindPolyLPState(PolyState& poly) {
-    poly.shared.lpState =
-        GetSharedLPSIndex(LPStateValues::of(poly), {attr::lpState, poly.featureId});
+    poly.shared.lpState = GetSharedLPSIndex(current.SharedLptList, LPStateValues::of(poly),
+                                            {attr::lpState, poly.featureId});
 }
 
 }  // namespace flt

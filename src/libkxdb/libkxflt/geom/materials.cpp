@@ -30,22 +30,35 @@ kxMaterial* NewMaterial(const MaterialValues& values, void* arena) {
     return material;
 }
 
-int FindSharedMtl(const MaterialValues& values) {
-    return current.SharedMtlList.find(values);
+SharedObj* FindSharedMtl(SharedList<MaterialValues>& list, const MaterialValues& values) {
+    return list.find(values);
 }
 
-int GetSharedMtlIndex(const MaterialValues& values, const FltAttrKey& key) {
-    const int found = FindSharedMtl(values);
-    return found != noFit ? found : current.SharedMtlList.append(NewMaterial(values, Arena), key);
+SharedObj* GetSharedMtl(SharedList<MaterialValues>& list, const MaterialValues& values,
+                        const FltAttrKey& key) {
+    SharedObj* found = FindSharedMtl(list, values);
+    return found ? found : list.append(NewMaterial(values, Arena), key);
 }
 
-int FindSharedMtlByKey(const FltAttrKey& key) {
-    return current.materialsByKey.find({key});
+int GetSharedMtlIndex(SharedList<MaterialValues>& list, const MaterialValues& values,
+                      const FltAttrKey& key) {
+    return list.indexOf(GetSharedMtl(list, values, key));
 }
 
-int GetSharedMtlIndexByKey(const FltAttrKey& key) {
-    const int found = FindSharedMtlByKey(key);
-    return found != noFit ? found : current.materialsByKey.append(NewMaterial({}, Arena), key);
+SharedObj* FindSharedMtlByKey(SharedRecords& list, const FltAttrKey& key) {
+    return list.findKey(std::bit_cast<std::uint64_t>(key), [](const SharedObj& shared) {
+        return std::bit_cast<std::uint64_t>(shared.key);
+    });
+}
+
+/// What this makes has the default values: only its key tells it apart.
+SharedObj* GetSharedMtlByKey(SharedRecords& list, const FltAttrKey& key) {
+    SharedObj* found = FindSharedMtlByKey(list, key);
+    return found ? found : list.append(NewMaterial({}, Arena), key);
+}
+
+int GetSharedMtlIndexByKey(SharedRecords& list, const FltAttrKey& key) {
+    return list.indexOf(GetSharedMtlByKey(list, key));
 }
 
 kxVec3 tinted(const kxVec3& color, const kxVec4& tint) {
@@ -127,11 +140,13 @@ void BindPolyMaterial(PolyState& poly, kxdBldrGeom& geom) {
         }
     }
     poly.alpha = byVertices ? poly.alpha * material.alpha : material.alpha;
-    poly.shared.material = GetSharedMtlIndex(material, {attr::material, poly.materialIndex});
+    poly.shared.material =
+        GetSharedMtlIndex(current.SharedMtlList, material, {attr::material, poly.materialIndex});
 }
 
 void BindPolyIRMaterial(PolyState& poly) {
-    poly.shared.irMaterial = GetSharedMtlIndexByKey({attr::irMaterial, poly.irMaterialCode});
+    poly.shared.irMaterial =
+        GetSharedMtlIndexByKey(current.materialsByKey, {attr::irMaterial, poly.irMaterialCode});
 }
 
 }  // namespace flt

@@ -27,15 +27,6 @@ struct MaterialValues {
     void sign(Signature& signature) const;
 };
 
-/// Infrared materials all have the default values, and are told apart by their keys.
-struct MaterialKey {
-    FltAttrKey key;
-
-    static std::optional<MaterialKey> of(const SharedObj& shared) { return {{shared.key}}; }
-    bool fits(const MaterialKey& wanted) const { return key == wanted.key; }
-    void sign(Signature& signature) const { signature.add(hashBytes(key)); }
-};
-
 /// Also folds the material into the gathered colours and the face's alpha.
 void BindPolyMaterial(PolyState& poly, kxdBldrGeom& geom);
 void BindPolyIRMaterial(PolyState& poly);

@@ -27,13 +27,29 @@ public:
         return shared ? static_cast<T*>(shared->object) : nullptr;
     }
 
-    /// Adds a record for `object`, whose reference it takes over, and returns its index.
-    int append(void* object, const FltAttrKey& key);
+    /// Takes no search for the record that was last found or added. -1 for null.
+    int indexOf(const SharedObj* shared) const {
+        return at(latest_) == shared ? latest_ : kxSearch(list_, shared);
+    }
 
-    FitIndex positions;
+    /// Adds a record for `object`, whose reference it takes over.
+    SharedObj* append(void* object, const FltAttrKey& key);
+
+    /// The first record for which `keyOf(record)` equals `key`, or null. A list has one kind of
+    /// key.
+    template <class Key, class KeyOf>
+    SharedObj* findKey(const Key& key, KeyOf keyOf) {
+        return found(positions_.findKey(key, size(), [&](int index) { return keyOf(*at(index)); }));
+    }
+
+protected:
+    SharedObj* found(int index) { return at(latest_ = index); }
+
+    FitIndex positions_;
 
 private:
     kxList* list_;
+    int latest_ = noFit;
 };
 
 /// Finds records by `Values`, a type without padding that has:
@@ -46,9 +62,9 @@ class SharedList : public SharedRecords {
 public:
     using SharedRecords::SharedRecords;
 
-    /// The index of the first record that fits, or `noFit`.
-    int find(const Values& wanted) {
-        return known_.find(wanted, size(), [&](int from) { return search(wanted, from); });
+    /// The first record that fits, or null.
+    SharedObj* find(const Values& wanted) {
+        return found(known_.find(wanted, size(), [&](int from) { return search(wanted, from); }));
     }
 
 private:
@@ -63,7 +79,7 @@ private:
             const std::optional<Values> stored = Values::of(*at(index));
             return stored && stored->fits(wanted);
         };
-        return positions.find(signature, from, size(), sign, fits);
+        return positions_.find(signature, from, size(), sign, fits);
     }
 
     FirstFits<Values> known_;

@@ -77,9 +77,9 @@ void LatchFltAttrKey(FltAttrKey& key, const FltAttrKey* source) {
 
 }  // namespace
 
-int SharedRecords::append(void* object, const FltAttrKey& key) {
+SharedObj* SharedRecords::append(void* object, const FltAttrKey& key) {
     kxAdd(list_, fltNewSharedObj(object, &key, Arena));
-    return size() - 1;
+    return found(size() - 1);
 }
 
 void forgetSearches() {

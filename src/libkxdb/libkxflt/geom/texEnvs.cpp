@@ -17,13 +17,19 @@ kxTexEnv* NewTexEnv(const TexEnvValues& values, void* arena) {
     return environment;
 }
 
-int FindSharedTev(const TexEnvValues& values) {
-    return current.SharedTevList.find(values);
+SharedObj* FindSharedTev(SharedList<TexEnvValues>& list, const TexEnvValues& values) {
+    return list.find(values);
 }
 
-int GetSharedTevIndex(const TexEnvValues& values, const FltAttrKey& key) {
-    const int found = FindSharedTev(values);
-    return found != noFit ? found : current.SharedTevList.append(NewTexEnv(values, Arena), key);
+SharedObj* GetSharedTev(SharedList<TexEnvValues>& list, const TexEnvValues& values,
+                        const FltAttrKey& key) {
+    SharedObj* found = FindSharedTev(list, values);
+    return found ? found : list.append(NewTexEnv(values, Arena), key);
+}
+
+int GetSharedTevIndex(SharedList<TexEnvValues>& list, const TexEnvValues& values,
+                      const FltAttrKey& key) {
+    return list.indexOf(GetSharedTev(list, values, key));
 }
 
 kxVec4 blendColorOf(const PolyState& poly) {
@@ -53,7 +59,8 @@ int GetTexEnv(const PolyState& poly, const FltAttrKey& key) {
     const WvTexCacheEntry* entry = fltGetCacheTexEntry(CurWvFile, key.value);
     if (!entry || !entry->path || entry->isNotFound()) return -1;
     const int mode = environmentMode(entry->attributes);
-    return GetSharedTevIndex({mode, mode == KxTexEnvBlend ? blendColorOf(poly) : kxVec4{}}, key);
+    const TexEnvValues values{mode, mode == KxTexEnvBlend ? blendColorOf(poly) : kxVec4{}};
+    return GetSharedTevIndex(current.SharedTevList, values, key);
 }
 
 }  // namespace flt

@@ -52,13 +52,19 @@ kxTexGen* NewTexGen(const TexGenValues& values, void* arena) {
     return generator;
 }
 
-int FindSharedTgn(const TexGenValues& values) {
-    return current.SharedTgnList.find(values);
+SharedObj* FindSharedTgn(SharedList<TexGenValues>& list, const TexGenValues& values) {
+    return list.find(values);
 }
 
-int GetSharedTgnIndex(const TexGenValues& values, const FltAttrKey& key) {
-    const int found = FindSharedTgn(values);
-    return found != noFit ? found : current.SharedTgnList.append(NewTexGen(values, Arena), key);
+SharedObj* GetSharedTgn(SharedList<TexGenValues>& list, const TexGenValues& values,
+                        const FltAttrKey& key) {
+    SharedObj* found = FindSharedTgn(list, values);
+    return found ? found : list.append(NewTexGen(values, Arena), key);
+}
+
+int GetSharedTgnIndex(SharedList<TexGenValues>& list, const TexGenValues& values,
+                      const FltAttrKey& key) {
+    return list.indexOf(GetSharedTgn(list, values, key));
 }
 
 }  // namespace
@@ -98,7 +104,7 @@ int GetTexGen(const FltAttrKey& key) {
     TexGenValues values{GetTexGenModes(type), kxMatrix::from(record.get(mapping::matrix))};
     const auto toFileUnits = static_cast<float>(1 / CurWvFile->unitMultiplier);
     kxPreScaleMat(values.matrix, toFileUnits, toFileUnits, toFileUnits);
-    return GetSharedTgnIndex(values, key);
+    return GetSharedTgnIndex(current.SharedTgnList, values, key);
 }
 
 }  // namespace flt

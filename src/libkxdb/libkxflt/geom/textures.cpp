@@ -15,20 +15,25 @@ kxTexture* textureAt(int index) {
     return current.SharedTexList.objectAt<kxTexture>(index);
 }
 
-int FindSharedTex(std::string_view path) {
-    SharedRecords& list = current.SharedTexList;
-    return list.positions.findKey(path, list.size(), [](int index) {
-        return std::string_view(kxGetTexName(textureAt(index)));
+SharedObj* FindSharedTex(SharedRecords& list, std::string_view path) {
+    return list.findKey(path, [](const SharedObj& shared) -> std::string_view {
+        const bool isTexture = shared.key.kind == attr::texture || shared.key.kind == attr::detail;
+        return isTexture ? kxGetTexName(static_cast<const kxTexture*>(shared.object)) : "";
     });
 }
 
-/// A texture that is already there keeps its own attributes and detail. -1 if there is none and
+/// A texture that is already there keeps its own attributes and detail. Null if there is none and
 /// none can be made.
-int GetSharedTexIndex(const char* path, const char* attributes, kxTexture* detail,
-                      const FltAttrKey& key) {
-    if (const int found = FindSharedTex(path); found != noFit) return found;
+SharedObj* GetSharedTex(SharedRecords& list, const char* path, const char* attributes,
+                        kxTexture* detail, const FltAttrKey& key) {
+    if (SharedObj* found = FindSharedTex(list, path)) return found;
     kxTexture* texture = NewTexture(path, attributes, detail, Arena);
-    return texture ? current.SharedTexList.append(texture, key) : -1;
+    return texture ? list.append(texture, key) : nullptr;
+}
+
+int GetSharedTexIndex(SharedRecords& list, const char* path, const char* attributes,
+                      kxTexture* detail, const FltAttrKey& key) {
+    return list.indexOf(GetSharedTex(list, path, attributes, detail, key));
 }
 
 int GetTextureFromDisk(kxTexture* detail, const FltAttrKey& key) {
@@ -43,7 +48,7 @@ int GetTextureFromDisk(kxTexture* detail, const FltAttrKey& key) {
     }
     const char* attributes = GetTextureAttr(path);
     fltCleanPathname(path);
-    const int index = GetSharedTexIndex(path, attributes, detail, key);
+    const int index = GetSharedTexIndex(current.SharedTexList, path, attributes, detail, key);
     fltCacheTexEntry(CurWvFile, key.value, index < 0 ? WV_TEXTURE_NOTFOUND : path, attributes);
     return index;
 }
@@ -52,7 +57,7 @@ int GetTexture(kxTexture* detail, const FltAttrKey& key) {
     const WvTexCacheEntry* entry = fltGetCacheTexEntry(CurWvFile, key.value);
     if (!entry || !entry->path) return GetTextureFromDisk(detail, key);
     if (entry->isNotFound()) return -1;
-    return GetSharedTexIndex(entry->path, entry->attributes, detail, key);
+    return GetSharedTexIndex(current.SharedTexList, entry->path, entry->attributes, detail, key);
 }
 
 void reportUnboundDetail(const char* face, const kxTexture* base) {

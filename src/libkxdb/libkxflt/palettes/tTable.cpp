@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "kx/list.h"
 #include "kx/notify.h"
 #include "libkxflt/common/gc.h"
+#include "libkxflt/common/record.h"
 #include "libkxflt/common/wvFile.h"
-#include "libkxflt/palettes/paletteList.h"
 
 namespace flt {
 namespace {
@@ -23,17 +24,23 @@ const TextureLayout& layoutIn(const WvFile& file) {
     return file.formatRevision < revision::v14_2 ? oldTextureLayout : textureLayout;
 }
 
-PaletteList textureRefs(WvFile& file) {
-    return {file.textures, file.textureIndex, layoutIn(file).patternIndex};
+const char* textureRefAt(const WvFile& file, int position) {
+    return static_cast<const char*>(kxGet(file.textures, position));
+}
+
+int GetTexRefIndex(const WvFile& file, const char* record) {
+    return Record(record).get(layoutIn(file).patternIndex);
 }
 
 /// The position of a pattern's record in the file's palette, and so in its cache; -1 for none.
 int FindTextureRefIndex(WvFile& file, int index) {
-    return textureRefs(file).positionOf(index);
+    return file.textureIndex.findKey(index, kxGetNum(file.textures), [&](int position) {
+        return GetTexRefIndex(file, textureRefAt(file, position));
+    });
 }
 
 const char* FindTextureRef(WvFile& file, int index) {
-    return textureRefs(file).at(FindTextureRefIndex(file, index));
+    return textureRefAt(file, FindTextureRefIndex(file, index));
 }
 
 WvTexCacheEntry* newCacheEntry(const char* path, const void* attributes) {
