@@ -195,10 +195,52 @@ TEST(SharedPalette, TellsOfEachObjectThatItMakes) {
 
 TEST(SharedPalette, SeesWhatTheApplicationChangedBetweenLoads) {
     const FreshPalette palette;
-    const FltFile file = FltFile().unitTriangle();
-    kxGeoState* first = statesOf(load(file)).at(0);
+    const FltFile file = FltFile().materials({{}, {.shininess = 50}});
+    kxGeoState* first = statesOf(load(withFaces(file, {{.material = 0}}))).at(0);
+    kxMtlShininess(materialOf(first), 50);
+    const auto states = statesOf(load(withFaces(file, {{.material = 0}, {.material = 1}})));
+    EXPECT_NE(states.at(0), first);
+    EXPECT_EQ(states.at(1), first);
+
+    PolyState face;
+    face.shared = {.irMaterial = 1, .material = 0};
+    EXPECT_EQ(fltGetPaletteGStateIndex(fltGetCurSharedPalette(), &face), 0);
     kxGStateMode(first, KxStateFaceCulling, KxOff);
-    EXPECT_NE(statesOf(load(file)).at(0), first);
+    EXPECT_EQ(fltGetPaletteGStateIndex(fltGetCurSharedPalette(), &face), 2);
+}
+
+TEST(SharedPalette, GivesNoFaceWhatANodeCallbackHasChanged) {
+    const std::function<void(kxGeoState*)> changes[] = {
+        [](kxGeoState* state) { kxGStateMode(state, KxStateFaceCulling, KxOff); },
+        [](kxGeoState* state) { kxMtlAlpha(materialOf(state), 0.5f); },
+    };
+    for (const auto& change : changes) {
+        for (const int maps : {1, 2}) {
+            const FreshPalette palette(maps);
+            int objects = 0;
+            const ScopedNodeCallback callback([&](kxNode*, int opcode, void*, COMMENTcb*) {
+                if (opcode != flt::callback::object || ++objects != 3) return;
+                change(static_cast<kxGeoState*>(kxGet(palette.gstates(), 0)));
+            });
+            const auto states = statesOf(load(withFaces(FltFile(), std::vector<FltFace>(5))));
+            EXPECT_EQ(states.at(0), states.at(1));
+            EXPECT_NE(states.at(1), states.at(3));
+            EXPECT_EQ(states.at(3), states.at(4));
+        }
+    }
+}
+
+TEST(SharedPalette, MayBeFreedWhileItsScenesLiveAndTheNextLoadMakesAnother) {
+    const FltFile file = withFaces(FltFile(), {{}, {.drawType = 8}});
+    const Scene before = load(file);
+    fltFreeSharedPalette(fltGetCurSharedPalette());
+    EXPECT_EQ(fltGetCurSharedPalette(), nullptr);
+
+    const Scene after = load(file);
+    for (const int face : {0, 1}) {
+        EXPECT_NE(statesOf(before).at(face), statesOf(after).at(face));
+        EXPECT_EQ(kxCompare(statesOf(before)[face], statesOf(after)[face]), 0);
+    }
 }
 
 TEST(Features, KeepFacesOrLightPointsApartOnRequest) {

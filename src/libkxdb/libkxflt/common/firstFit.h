@@ -36,7 +36,12 @@ std::uint64_t hashBytes(const T& value) {
     return hash;
 }
 
-/// Whether a stored value will do for the one wanted. Nothing is near a value that is not a number.
+/// The same for numbers that are equal, as the two zeros are.
+inline std::uint32_t bitsOf(float value) {
+    return value == 0 ? 0 : std::bit_cast<std::uint32_t>(value);
+}
+
+/// Whether a stored value will do for the one wanted. Nothing is near a value that is not finite.
 inline bool isNear(float stored, float wanted, float tolerance) {
     return std::abs(stored - wanted) <= tolerance;
 }
@@ -45,11 +50,16 @@ inline bool isNear(float stored, float wanted, float tolerance) {
 /// value may be either of two there is a hash for each, and the two sides must share one hash.
 class Signature {
 public:
-    enum class Reach { exact, tolerant };
+    /// How the numbers are compared, and for a comparison by `isNear`, which side this is.
+    enum class Match { exact, nearStored, nearWanted };
 
-    /// A request that accepts values near its own needs a tolerant signature.
-    explicit Signature(Reach reach = Reach::exact) : reach_(reach) { hashes_[0] = 1; }
+    explicit Signature(Match match = Match::exact) : match_(match) { hashes_[0] = 1; }
     Signature(const Signature&) = delete;
+
+    /// An empty one, for an element that this request is to be compared with.
+    Signature counterpart() const {
+        return Signature(match_ == Match::exact ? Match::exact : Match::nearStored);
+    }
 
     void add(std::uint64_t word) {
         for (std::size_t i = 0; i < count_; ++i) hashes_[i] = mixHash(hashes_[i], word);
@@ -65,12 +75,15 @@ public:
         count_ *= 2;
     }
 
-    /// For a value that is compared by `isNear`. Adds the cell of a coarse grid that it lies in,
-    /// or, if tolerant, either of the cells that its tolerance reaches.
-    void addNear(float value, float tolerance) {
+    /// Where nearness will do, a stored number adds the cell of a coarse grid that it lies in, and
+    /// a wanted one either of the cells that its tolerance reaches.
+    void addNumber(float value, float tolerance) {
         if (std::isnan(value)) return agreeWithNone();
+        if (match_ == Match::exact) return add(bitsOf(value));
+        if (std::isinf(value)) return agreeWithNone();
+
         const double grain = 16.0 * tolerance;
-        const double reach = reach_ == Reach::tolerant ? 1.01 * tolerance : 0;  // isNear rounds
+        const double reach = match_ == Match::nearWanted ? 1.01 * tolerance : 0;  // isNear rounds
         const auto cell = [&](double x) {
             return std::bit_cast<std::uint64_t>(std::floor(x / grain + 0.5));
         };
@@ -87,7 +100,7 @@ public:
 private:
     std::array<std::uint64_t, 128> hashes_;
     std::size_t count_ = 1;
-    Reach reach_;
+    Match match_;
     bool agreesWithAll_ = false;
 };
 
@@ -106,7 +119,7 @@ public:
             return noFit;
         }
         for (; indexed_ < count; ++indexed_) {
-            Signature signature;
+            Signature signature = wanted.counterpart();
             sign(indexed_, signature);
             assert(!signature.agreesWithAll());
             for (const std::uint64_t hash : signature) chains_[hash].push_back(indexed_);
@@ -154,16 +167,17 @@ public:
     FirstFits& operator=(FirstFits&&) = default;
 
     /// The first fit in a list of `count` elements. `search(from)` finds it, or gives `noFit`, when
-    /// it is not known yet; nothing before `from` fits.
+    /// it is not known yet; nothing before `from` fits. With `recheck`, a known fit is trusted only
+    /// as the place to start from.
     template <class Search>
-    int find(const Request& request, int count, Search search) {
+    int find(const Request& request, int count, bool recheck, Search search) {
         if (!latest_ || !ByBytes()(latest_->first, request)) {
             latest_ = &*progress_.try_emplace(request).first;
         }
         Progress& progress = latest_->second;
-        if (progress.fit == noFit) {
+        if (progress.fit == noFit || recheck) {
             progress.fit = search(progress.searched);
-            progress.searched = count;
+            progress.searched = progress.fit == noFit ? count : progress.fit;
         }
         return progress.fit;
     }

@@ -1,6 +1,7 @@
 #include "libkxflt/geom/gstateSearch.h"
 
 #include "libkxflt/common/settings.h"
+#include "libkxflt/common/wvFile.h"
 #include "libkxflt/geom/currentPalette.h"
 #include "libkxflt/geom/gstates.h"
 
@@ -40,7 +41,7 @@ int GStateSearch::Map::firstFit(const PolyState& poly, int start) {
     };
     if (aloud) return search(start);
 
-    const int first = known.find(Request(poly), kxGetNum(gstates), search);
+    const int first = known.find(Request(poly), kxGetNum(gstates), objectsMayChange(), search);
     return first == noFit || first >= start ? first : search(start);
 }
 
@@ -70,9 +71,10 @@ int GStateSearch::GetRenderMapIndex(const PolyState& poly) {
     if (maps_.empty()) return noFit;
     const auto search = [&](int from) { return FindRenderMapIndex(poly, 0, from); };
     // Each map remembers its own fits; where several meet is worth remembering too.
+    const int count = kxGetNum(maps_[0].gstates);
     const int index = maps_.size() == 1 || comparesAloud(poly)
                           ? search(0)
-                          : known_.find(Request(poly), kxGetNum(maps_[0].gstates), search);
+                          : known_.find(Request(poly), count, objectsMayChange(), search);
     return index != noFit ? index : NewRenderMapIndex(poly);
 }
 
@@ -81,6 +83,7 @@ int GStateSearch::GetRenderMapIndex(const PolyState& poly) {
 int fltGetPaletteGStateIndex(SharedPalette* palette, const PolyState* poly) {
     if (!palette) return -1;
     flt::GStateSearch& search = flt::current.gstateSearch;
-    if (!search.serves(palette)) search = flt::GStateSearch(palette);
+    // Between loads the application may change anything at any time.
+    if (!CurWvFile || !search.serves(palette)) search = flt::GStateSearch(palette);
     return search.GetRenderMapIndex(*poly);
 }

@@ -220,9 +220,25 @@ private:
     StateObjects face_;
 };
 
-/// `textureIsOptional`: the objects also fit a face without a texture.
+std::uint64_t hashName(const kxTexture* texture) {
+    return texture ? std::hash<std::string_view>()(kxGetTexName(texture)) : 0;
+}
+
+/// 0 for an environment that does not blend, and for none.
+std::uint64_t hashBlendColor(const kxTexEnv* environment) {
+    if (!environment || kxGetTEnvMode(environment) != KxTexEnvBlend) return 0;
+    const kxVec4 color = kxGetTEnvBlendColor(environment);
+    return hashBytes(std::array{bitsOf(color.x), bitsOf(color.y), bitsOf(color.z), bitsOf(color.w)});
+}
+
+/// What a face need not have for a graphics state with these objects to fit it.
+struct Dispensable {
+    bool texEnv = false;
+    bool texture = false;
+};
+
 void signObjects(Signature& signature, const StateObjects& objects, std::uint32_t mask,
-                 bool textureIsOptional) {
+                 Dispensable dispensable = {}) {
     const bool isLightPoint = mask & attr::lpState && objects.lpState;
     if (mask & attr::feature && sortsByFeature(isLightPoint)) {
         signature.add(hashBytes(objects.feature));
@@ -237,10 +253,14 @@ void signObjects(Signature& signature, const StateObjects& objects, std::uint32_
         MaterialValues::of(objects.material).sign(signature);
     }
     if (mask & attr::texGen && objects.texGen) TexGenValues::of(objects.texGen).sign(signature);
+    if (mask & attr::texEnv) {
+        const std::uint64_t blend = hashBlendColor(objects.texEnv);
+        signature.addEither(blend, dispensable.texEnv ? 0 : blend);
+    }
     if (mask & attr::texture) {
-        const std::uint64_t name =
-            objects.texture ? std::hash<std::string_view>()(kxGetTexName(objects.texture)) : 0;
-        signature.addEither(name, textureIsOptional ? 0 : name);
+        const std::uint64_t names =
+            objects.texture ? hashBytes(std::array{hashName(objects.texture), hashName(objects.detail)}) : 0;
+        signature.addEither(names, dispensable.texture ? 0 : names);
     }
 }
 
@@ -264,7 +284,7 @@ bool CompareGStateToPoly(const kxGeoState* gstate, const PolyState& poly, std::u
 }
 
 void signGState(Signature& signature, const kxGeoState* gstate, std::uint32_t mask) {
-    signObjects(signature, objectsOf(gstate), mask, inheritsTexture(gstate));
+    signObjects(signature, objectsOf(gstate), mask, {.texEnv = true, .texture = inheritsTexture(gstate)});
 }
 
 void signPoly(Signature& signature, const PolyState& poly, std::uint32_t mask) {
@@ -273,7 +293,7 @@ void signPoly(Signature& signature, const PolyState& poly, std::uint32_t mask) {
     if (byLPState && !settings.doShareLPState) return signature.agreeWithNone();
     // Where its own state is not looked at, a light point takes that of any two-sided face.
     if (byLPState != poly.has(polyFlag::lightPoint)) return signature.agreeWithAll();
-    signObjects(signature, face, mask, false);
+    signObjects(signature, face, mask);
 }
 
 bool comparesAloud(const PolyState& poly) {

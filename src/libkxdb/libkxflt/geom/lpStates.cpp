@@ -199,12 +199,12 @@ bool LPStateValues::fits(const LPStateValues& wanted) const {
 
 void LPStateValues::sign(Signature& signature) const {
     signature.add(hashBytes(modes));
-    signNear(signature, general, roundingTolerance);
-    signNear(signature, calligraphic, roundingTolerance);
-    signNear(signature, shape, roundingTolerance);
-    signNear(signature, backColor, colorTolerance);
-    signNear(signature, timing, roundingTolerance);
-    signNear(signature, axis, roundingTolerance);
+    signNumbers(signature, general, roundingTolerance);
+    signNumbers(signature, calligraphic, roundingTolerance);
+    signNumbers(signature, shape, roundingTolerance);
+    signNumbers(signature, backColor, colorTolerance);
+    signNumbers(signature, timing, roundingTolerance);
+    signNumbers(signature, axis, roundingTolerance);
 }
 
 void BindPolyLPState(PolyState& poly) {

@@ -116,13 +116,13 @@ bool MaterialValues::fits(const MaterialValues& wanted) const {
 void MaterialValues::sign(Signature& signature) const {
     signature.add(static_cast<std::uint64_t>(colorMode));
     if (!followsVertices()) {
-        signNear(signature, diffuse, colorTolerance);
-        signNear(signature, ambient, colorTolerance);
-        signature.addNear(alpha, alphaTolerance);
+        signNumbers(signature, diffuse, colorTolerance);
+        signNumbers(signature, ambient, colorTolerance);
+        signature.addNumber(alpha, alphaTolerance);
     }
-    signNear(signature, emission, emissionTolerance);
-    signNear(signature, specular, colorTolerance);
-    signature.addNear(shininess, shininessTolerance);
+    signNumbers(signature, emission, emissionTolerance);
+    signNumbers(signature, specular, colorTolerance);
+    signature.addNumber(shininess, shininessTolerance);
 }
 
 void BindPolyMaterial(PolyState& poly, kxdBldrGeom& geom) {

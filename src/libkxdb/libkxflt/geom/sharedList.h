@@ -5,9 +5,16 @@
 
 #include "kx/list.h"
 #include "libkxflt/common/firstFit.h"
+#include "libkxflt/common/settings.h"
 #include "libkxflt/geom/sharedPalette.h"
 
 namespace flt {
+
+/// Whether the application gets the chance to change the palette's objects in the midst of a load.
+/// A face must never be given one that no longer fits it.
+inline bool objectsMayChange() {
+    return settings.registerNode != nullptr;
+}
 
 /// A view of a list of `SharedObj` records, which may be null, and what has been learnt about it.
 class SharedRecords {
@@ -64,12 +71,12 @@ public:
 
     /// The first record that fits, or null.
     SharedObj* find(const Values& wanted) {
-        return found(known_.find(wanted, size(), [&](int from) { return search(wanted, from); }));
+        return found(known_.find(wanted, size(), objectsMayChange(), [&](int from) { return search(wanted, from); }));
     }
 
 private:
     int search(const Values& wanted, int from) {
-        Signature signature(Signature::Reach::tolerant);
+        Signature signature(Signature::Match::nearWanted);
         wanted.sign(signature);
         const auto sign = [&](int index, Signature& ofRecord) {
             const std::optional<Values> stored = Values::of(*at(index));
@@ -104,8 +111,8 @@ bool areNear(const Numbers& stored, const Numbers& wanted, float tolerance) {
 }
 
 template <class Numbers>
-void signNear(Signature& signature, const Numbers& numbers, float tolerance) {
-    for (int i = 0; i < floatsIn<Numbers>; ++i) signature.addNear(numbers[i], tolerance);
+void signNumbers(Signature& signature, const Numbers& numbers, float tolerance) {
+    for (int i = 0; i < floatsIn<Numbers>; ++i) signature.addNumber(numbers[i], tolerance);
 }
 
 }  // namespace flt

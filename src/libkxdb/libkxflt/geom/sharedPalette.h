@@ -3,6 +3,10 @@
 //
 // A palette has one or more render maps: parallel lists of graphics states, each with a mask of the
 // attributes that matter in it. A face has one index, which is good in every map.
+//
+// The application may change the objects of a palette. A face never gets one that no longer fits
+// it; one that a node callback changes may go unnoticed by faces that it newly fits, until the next
+// load. No callback may free or replace the palette that a load is using.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +47,8 @@ struct SharedObj {
 };
 
 /// Called right after a shared object is made, with its key and a mask of 0, and right after a
-/// graphics state is made, with no key and the mask of its map. The result is ignored.
+/// graphics state is made, with no key and the mask of its map. It may change that object, and
+/// nothing else of the palette. The result is ignored.
 using SharedObjPostCtorFunc = int (*)(void* object, const FltAttrKey* key, int mask, void* unused);
 
 struct RenderMap {

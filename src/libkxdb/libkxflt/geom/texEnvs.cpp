@@ -52,7 +52,7 @@ bool TexEnvValues::fits(const TexEnvValues& wanted) const {
 
 void TexEnvValues::sign(Signature& signature) const {
     signature.add(static_cast<std::uint64_t>(mode));
-    signNear(signature, blendColor, colorTolerance);
+    signNumbers(signature, blendColor, colorTolerance);
 }
 
 int GetTexEnv(const PolyState& poly, const FltAttrKey& key) {

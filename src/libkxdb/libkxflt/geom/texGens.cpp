@@ -90,7 +90,7 @@ bool TexGenValues::fits(const TexGenValues& wanted) const {
 
 void TexGenValues::sign(Signature& signature) const {
     signature.add(hashBytes(modes));
-    for (const auto& row : matrix.m) signNear(signature, row, roundingTolerance);
+    for (const auto& row : matrix.m) signNumbers(signature, row, roundingTolerance);
 }
 
 int GetTexGen(const FltAttrKey& key) {
