@@ -151,6 +151,15 @@ TEST_F(Behaviors, ABeadThatNamesNoNodeIsReportedAndTheRestStillRuns) {
     EXPECT_EQ(LNK_firstdriver(scene.root())->outgoing.count, 2);
 }
 
+TEST_F(Behaviors, ABeadTakesTheFirstNodeOfItsNameDepthFirst) {
+    slide("twin");
+    const Scene scene =
+        load(FltFile().push().dof("top").push().dof("twin").pop().dof("twin").pop());
+
+    EXPECT_TRUE(LNK_findibead(scene.root(), scene.find<kxDCS>("top")->getChild(0)));
+    EXPECT_EQ(DBL_id2i, fltFindNode);
+}
+
 TEST_F(Behaviors, AnApplicationCanFindTheBeadsItself) {
     slide("alias");
     DBL_id2i = [](kxNode* root, const char*) { return fltFindNode(root, "leg"); };

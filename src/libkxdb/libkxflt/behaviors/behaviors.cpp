@@ -7,6 +7,7 @@
 #include "libfltbhv/lnkScene.h"
 #include "libkxflt/behaviors/driverControl.h"
 #include "libkxflt/behaviors/handles.h"
+#include "libkxflt/behaviors/nameIndex.h"
 #include "libkxflt/common/record.h"
 #include "libkxflt/common/scan.h"
 #include "libkxflt/common/settings.h"
@@ -73,6 +74,11 @@ int TravTrampoline0(kxTraverser* traverser, void*) {
     return continueTraversal;
 }
 
+void readGraph(const char* palette, kxNode* root, int revision) {
+    ScopedNameIndex index;
+    LNK_read(palette, root, op::behaviorPalette, revision);
+}
+
 void setUpDrivers(kxNode* root) {
     kxuAutoList* controls = NewDriverControls(root);
     if (!controls) return;
@@ -106,6 +112,6 @@ void fltConvBehaviors(WvFile* file) {
     // A root has one graph: a later palette's drivers could never be reached.
     kxGroup* root = file->rootGroup;
     if (file->formatRevision < revision::v15_1 || fltGetRootNodeLinkGraph(root)) return;
-    LNK_read(palette, root, op::behaviorPalette, file->formatRevision);
+    readGraph(palette, root, file->formatRevision);
     setUpDrivers(root);
 }
