@@ -228,7 +228,8 @@ std::uint64_t hashName(const kxTexture* texture) {
 std::uint64_t hashBlendColor(const kxTexEnv* environment) {
     if (!environment || kxGetTEnvMode(environment) != KxTexEnvBlend) return 0;
     const kxVec4 color = kxGetTEnvBlendColor(environment);
-    return hashBytes(std::array{bitsOf(color.x), bitsOf(color.y), bitsOf(color.z), bitsOf(color.w)});
+    return hashBytes(
+        std::array{bitsOf(color.x), bitsOf(color.y), bitsOf(color.z), bitsOf(color.w)});
 }
 
 /// What a face need not have for a graphics state with these objects to fit it.
@@ -259,7 +260,9 @@ void signObjects(Signature& signature, const StateObjects& objects, std::uint32_
     }
     if (mask & attr::texture) {
         const std::uint64_t names =
-            objects.texture ? hashBytes(std::array{hashName(objects.texture), hashName(objects.detail)}) : 0;
+            objects.texture
+                ? hashBytes(std::array{hashName(objects.texture), hashName(objects.detail)})
+                : 0;
         signature.addEither(names, dispensable.texture ? 0 : names);
     }
 }
@@ -284,7 +287,8 @@ bool CompareGStateToPoly(const kxGeoState* gstate, const PolyState& poly, std::u
 }
 
 void signGState(Signature& signature, const kxGeoState* gstate, std::uint32_t mask) {
-    signObjects(signature, objectsOf(gstate), mask, {.texEnv = true, .texture = inheritsTexture(gstate)});
+    signObjects(signature, objectsOf(gstate), mask,
+                {.texEnv = true, .texture = inheritsTexture(gstate)});
 }
 
 void signPoly(Signature& signature, const PolyState& poly, std::uint32_t mask) {

@@ -71,7 +71,8 @@ public:
 
     /// The first record that fits, or null.
     SharedObj* find(const Values& wanted) {
-        return found(known_.find(wanted, size(), objectsMayChange(), [&](int from) { return search(wanted, from); }));
+        return found(known_.find(wanted, size(), objectsMayChange(),
+                                 [&](int from) { return search(wanted, from); }));
     }
 
 private:
