@@ -259,6 +259,35 @@ TEST(Geodes, GeosetsComeInTheOrderOfTheirStates) {
     EXPECT_EQ(scene.geoSets()[2]->getNumPrims(), 2);
 }
 
+struct SeenAdapters {
+    std::vector<float> zOffsets;
+    std::vector<Point> vertexPositions;
+};
+
+/// Looks from the callback of a group behind all else, when the images of referenced files are
+/// gone.
+SeenAdapters adaptersSeenWhileLoading(const Database& database, FltFile file) {
+    kxNode* root = nullptr;
+    SeenAdapters seen;
+    const ScopedNodeCallback callback([&](kxNode* node, int opcode, void*, COMMENTcb*) {
+        if (opcode == flt::op::header && !root) root = node;
+        if (opcode != flt::op::group) return;
+        kx::forEachPath(*root, [&](kxNode& below, const kxMatrix4d&, int) {
+            const auto* adapters =
+                static_cast<fltAdapters*>(fltGetNodeUserData(&below, fltGetAdaptersClassType()));
+            if (!adapters) return;
+            seen.zOffsets.push_back(
+                flt::Record(fltGetAdaptInherited(adapters)).get(flt::Field<float>{40}));
+            for (void* vertex : *fltGetAdaptVertices(adapters)) {
+                seen.vertexPositions.push_back(
+                    flt::Record(static_cast<char*>(vertex)).get(flt::Field<Point>{16}));
+            }
+        });
+    });
+    EXPECT_TRUE(database.load(file.group()));
+    return seen;
+}
+
 TEST(Adapters, OutliveTheImageOfAReferencedFile) {
     FltFile part = FltFile().unitMultiplier(2).faceRecord().adapter(3.5f);
     part.push().vertices(square).adapter(0, 2).adapter(0, 99).pop();
@@ -268,37 +297,27 @@ TEST(Adapters, OutliveTheImageOfAReferencedFile) {
     database.add("part.flt", part);
     database.add("lights.flt", lights);
 
-    // The callback comes for the last object, when the images of both files are gone.
-    kxNode* root = nullptr;
-    std::vector<float> offsets;
-    std::vector<Point> vertexPositions;
-    const ScopedNodeCallback callback([&](kxNode* node, int opcode, void*, COMMENTcb*) {
-        if (opcode == flt::op::header && !root) root = node;
-        if (opcode != flt::op::object) return;
-        kx::forEachPath(*root, [&](kxNode& below, const kxMatrix4d&, int) {
-            const auto* adapters =
-                static_cast<fltAdapters*>(fltGetNodeUserData(&below, fltGetAdaptersClassType()));
-            if (!adapters) return;
-            offsets.push_back(
-                flt::Record(fltGetAdaptInherited(adapters)).get(flt::Field<float>{40}));
-            for (void* vertex : *fltGetAdaptVertices(adapters)) {
-                vertexPositions.push_back(
-                    flt::Record(static_cast<char*>(vertex)).get(flt::Field<Point>{16}));
-            }
-        });
-    });
     const Notices notices;
-    EXPECT_TRUE(
-        database.load(FltFile().external("part.flt").external("lights.flt").triangleObject()));
-    EXPECT_THAT(offsets, ElementsAre(3.5f, 10));
-    EXPECT_THAT(vertexPositions, ElementsAre(Point{4, 4, 0}, Point{}));
+    const SeenAdapters seen =
+        adaptersSeenWhileLoading(database, FltFile().external("part.flt").external("lights.flt"));
+    EXPECT_THAT(seen.zOffsets, ElementsAre(3.5f, 10));
+    EXPECT_THAT(seen.vertexPositions, ElementsAre(Point{4, 4, 0}, Point{}));
 }
 
-TEST(Adapters, OfAHiddenFaceDoNotReachTheNextLoad) {
-    const FltFile hidden = FltFile().faceRecord({.hidden = true}).adapter(1).push().pop();
-    load(FltFile().unitTriangle());
+TEST(Adapters, OfAHiddenFaceReachNeitherALaterGeodeNorTheNextLoad) {
+    FltFile file;
+    const auto addObject = [&](bool hidden, float zOffset) {
+        file.object().push().faceRecord({.hidden = hidden}).adapter(zOffset);
+        file.push().vertices(square).pop().pop();
+    };
+    addObject(true, 1);
+    addObject(false, 2);
+    addObject(true, 3);
+
+    const Notices notices;
+    EXPECT_THAT(adaptersSeenWhileLoading(Database(), file).zOffsets, ElementsAre(2));
     const std::size_t before = kxGetNumAllocations();
-    load(hidden);
+    load(file);
     EXPECT_EQ(kxGetNumAllocations(), before);
 }
 

@@ -110,6 +110,16 @@ TEST_F(States, LeaveWhatIsUsualToTheApplicationOnRequest) {
     EXPECT_EQ(kxGetNum(palette.gstates()), std::ssize(distinct));
 }
 
+TEST_F(States, OneThatInheritsItsTextureAlsoServesFacesWithoutOne) {
+    const FreshPalette palette;
+    const auto stateOf = [&](const FltFace& face) {
+        return statesOf(database.load(withFaces(palettes, {face}))).at(0);
+    };
+    kxGeoState* blended = stateOf({.material = 0, .texture = 2});
+    kxGStateInherit(blended, KxStateTexturing | KxStateAttrTexture);
+    EXPECT_EQ(stateOf({.material = 0}), blended);
+}
+
 // At the debug level a textured face is compared with every state in turn, for the notices' sake.
 TEST_F(States, GetTheSameIndexesAsFromAPlainSearch) {
     std::mt19937 random(1);
@@ -181,6 +191,14 @@ TEST(RenderMaps, AMaskSaysWhatTellsFacesApart) {
     EXPECT_TRUE(notices.contains("  no polygon IRmaterial?"));
 }
 
+TEST(RenderMaps, WithoutItsOwnStateInTheMaskALightPointTakesThatOfATwoSidedFace) {
+    const FreshPalette palette;
+    fltRenderMapAttr(palette->renderMap, 0, 0x11f0);
+    const auto states =
+        statesOf(load(withFaces(FltFile(), {{}, {.drawType = 1}, {.drawType = 8}})));
+    EXPECT_EQ(states.at(2), states.at(1));
+}
+
 TEST(SharedPalette, TellsOfEachObjectThatItMakes) {
     static std::vector<std::pair<int, int>> calls;
     calls.clear();
@@ -196,7 +214,7 @@ TEST(SharedPalette, TellsOfEachObjectThatItMakes) {
 TEST(SharedPalette, SeesWhatTheApplicationChangedBetweenLoads) {
     const FreshPalette palette;
     const FltFile file = FltFile().materials({{}, {.shininess = 50}});
-    kxGeoState* first = statesOf(load(withFaces(file, {{.material = 0}}))).at(0);
+    kxGeoState* first = statesOf(load(withFaces(file, {{.material = 0}, {.material = 0}}))).at(0);
     kxMtlShininess(materialOf(first), 50);
     const auto states = statesOf(load(withFaces(file, {{.material = 0}, {.material = 1}})));
     EXPECT_NE(states.at(0), first);
