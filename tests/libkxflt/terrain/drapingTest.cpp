@@ -56,7 +56,11 @@ TEST(Draping, OnFlatEarthAGeodeFollowsTheFinestSurfaceAtItsOffset) {
 
 TEST(Draping, OnRoundEarthAGeodeMovesAlongTheLineToTheCentre) {
     const Terrain plateau = makeTerrain({.height = [](double, double) { return 40; }});
-    const Scene scene = load(hutOn(plateau, {60, 0, 80}).putInHeader<int>(projectionField, 2));
+    const Terrain antipode =
+        makeTerrain({.origin{-60, -32}, .height = [](double, double) { return -40; }});
+    FltFile file;
+    file.putInHeader<int>(projectionField, 2).push().terrain(antipode).terrain(plateau);
+    const Scene scene = load(addHut(file, {60, 0, 80}).pop());
     const std::vector<kxVec3> positions = positionsIn(scene);
     ASSERT_EQ(positions.size(), 3u);
     // The line meets the plateau at (30, 0, 40), and up is (0.6, 0, 0.8) there.
@@ -126,6 +130,18 @@ TEST(Draping, FurtherGeosetsAndAdaptersOfVerticesAreReportedAndIgnored) {
     EXPECT_EQ(positions.at(6).z, 50);
     EXPECT_EQ(notices.count(", 1 geoset(s) ignored"), 1);
     EXPECT_EQ(notices.count("adaptive attributes on vertices ignored"), 1);
+}
+
+TEST(Draping, AGeodeOfAReferencedFileThatWasGivenUpIsStillThereToDrape) {
+    FltFile tooDeep;
+    tooDeep.push().object().adapter(2).push().unitTriangle({20, 10, 0});
+    for (int level = 0; level < 1000; ++level) tooDeep.pushSubface().unitTriangle();
+    const Database database;
+    database.add("deep.flt", tooDeep);
+    const Notices notices;
+    const Scene scene = database.load(FltFile().push().terrain(ridge()).external("deep.flt").pop());
+    EXPECT_TRUE(notices.contains("bailing out"));
+    EXPECT_EQ(positionsIn(scene).at(0), (kxVec3{20, 10, 22}));
 }
 
 TEST(Draping, InstancesOutliveTheirDefinitionAndADeletedSceneLeavesNothing) {

@@ -188,7 +188,8 @@ private:
                 const bool madeLevel = flushFaces(file_, layer_.get());
                 if (isTooDeep(file_, depth() + pass.deepest())) {
                     openPushes_ += pass.deepest();  // which ends the run, and fails the walk
-                    return;
+                    // A referenced file stays as far as it got, and lists its geodes for draping.
+                    return attachLayer(layer_.release());
                 }
                 if (!madeLevel) break;
             }

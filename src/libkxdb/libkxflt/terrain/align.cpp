@@ -87,13 +87,26 @@ Points MakeVertAddSrcArray(const Drape& drape) {
     return offsets;
 }
 
+bool isBeyondTheCenter(const kxASD* asd, const Drape& drape) {
+    const kxBox box = kxGetASDBBox(asd);
+    const kxVec3& down = drape.down[0];
+    kxVec3 nearestCorner;
+    for (int k = 0; k < 3; ++k) nearestCorner[k] = down[k] > 0 ? box.min[k] : box.max[k];
+    return nearestCorner.dot(down) > 0;
+}
+
+int containment(const kxASD* asd, const Drape& drape) {
+    // On round earth the line through a vertex goes on to meet the tiles at its antipode.
+    if (!drape.isFlat && isBeyondTheCenter(asd, drape)) return 0;
+    return kxASDContainsQueryArray(asd, drape.vertices.get(), drape.down.get(), drape.count);
+}
+
 bool ASDContainsGeode(const kxASD* asd, const Drape& drape) {
     const auto report = [&](int level, int notifyClass, const char* format) {
         kxNotify(level, notifyClass, format, kxGetNodeName(asd), address(asd),
                  kxGetNodeName(drape.geode), address(drape.geode));
     };
-    const int contained =
-        kxASDContainsQueryArray(asd, drape.vertices.get(), drape.down.get(), drape.count);
+    const int contained = containment(asd, drape);
     if (!(contained & KxASDContainsSome)) {
         report(KxNotifyDebug, KxNotifyPrint,
                "  ASDContainsGeode(%s:%p) doesn't align geode(%s:%p)");
