@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "kx/texture.h"
-#include "libkxflt/fltLoading.h"
+#include "libkxflt/fltStates.h"
 #include "libkxflt/terrain/kxdTerrain.h"
 #include "support/command.h"
 #include "support/rgbImage.h"
@@ -110,6 +110,17 @@ TEST(Cat, ExternalSectionsAreFoundOnTheSearchPath) {
     EXPECT_EQ(scene.all<kxASD>()[0]->faces().size(), 42u);
 }
 
+TEST(Cat, SectionsCannotReadOneFileWithoutEnd) {
+    const Terrain whole = makeTerrain({.levels = 1});
+    const Database database;
+    database.add("east.flt", catFile(whole.part(1, 1)) + std::string(1 << 20, '\0'));
+    FltFile file;
+    for (int i = 0; i < 400; ++i) file.terrain(whole.part(0, 1), {.externals = {"east.flt"}});
+    const Notices notices;
+    EXPECT_FALSE(database.load(file));
+    EXPECT_TRUE(notices.contains("  database expands beyond"));
+}
+
 TEST(Cat, TheRecordGivesTheColourAndTheStateInBothLayouts) {
     constexpr kxVec4 white{1, 1, 1, 1};
     constexpr kxVec4 black{0, 0, 0, 1};
@@ -140,6 +151,33 @@ TEST(Cat, TheRecordGivesTheColourAndTheStateInBothLayouts) {
         ASSERT_TRUE(texture);
         EXPECT_THAT(kxGetTexName(texture), HasSubstr("grass.rgb"));
     }
+}
+
+TEST(Cat, ATerrainSharesTheStateOfAFaceThatLooksTheSame) {
+    const struct {
+        CatAttributes terrain;
+        FltFace face;
+    } cases[] = {{{.drawType = 1}, {.drawType = 0}},
+                 {{.drawType = 2}, {.drawType = 3}},
+                 {{.material = 1}, {.material = 1}},
+                 {{.surfaceMaterial = 9}, {.surfaceCode = 9}},
+                 {{.detailTexture = 1, .texture = 0}, {.texture = 0, .detail = 1}}};
+    const Database database;
+    for (const char* name : {"base.rgb", "detail.rgb"}) {
+        database.add(name, RgbImage::filled(2, 2, {0, 99, 0}).verbatim());
+    }
+    const ScopedMode byFeature(flt::mode::sortFeature, 1);
+    const FreshPalette palette;
+    const Notices notices;
+    for (const auto& c : cases) {
+        FltFile file;
+        file.materials({{}, {.alpha = 0.5f}}).texture(0, "base.rgb").texture(1, "detail.rgb");
+        file.terrain(makeTerrain({.levels = 1}), {.attributes = c.terrain});
+        const Scene scene = database.load(withFaces(file, {c.face}));
+        EXPECT_EQ(kxGetASDGStates(scene.all<kxASD>().at(0))[0], statesOf(scene).at(0))
+            << "case " << &c - cases;
+    }
+    EXPECT_EQ(kxGetNum(palette.gstates()), std::ssize(cases));
 }
 
 TEST(Cat, AnUnknownScalerIsReportedForEachTerrain) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+
+#include "libkxflt/common/fileId.h"
 
 namespace flt {
 
@@ -11,9 +14,6 @@ class Budget {
 public:
     /// What one vertex of a replicated face costs.
     static constexpr std::uint64_t perVertex = 2;
-
-    /// Large databases may expand further than small ones.
-    void allowForFile(std::uint64_t bytes) { limit_ += bytes / bytesPerNode; }
 
     std::uint64_t limit() const { return limit_; }
 
@@ -31,14 +31,27 @@ public:
         return !exceeded_;
     }
 
+    /// The first reading of a file raises the limit, so that large databases may expand further
+    /// than small ones. Each further one is charged: references can ask for those without end.
+    bool payForReading(const std::optional<FileId>& file, std::uint64_t bytes) {
+        if (!file || !filesRead_.insert(*file).second) {
+            return charge(costPerReading + bytes / bytesPerCost);
+        }
+        limit_ += bytes / bytesPerNode;
+        return true;
+    }
+
     bool exceeded() const { return exceeded_; }
 
 private:
     static constexpr std::uint64_t bytesPerNode = 4;
+    static constexpr std::uint64_t costPerReading = 100;
+    static constexpr std::uint64_t bytesPerCost = 32;
 
     std::uint64_t limit_ = 10'000'000;  // a million instances of ten nodes, from the smallest file
     std::uint64_t spent_ = 0;
     bool exceeded_ = false;
+    std::set<FileId> filesRead_;
 };
 
 /// Of the load in progress.

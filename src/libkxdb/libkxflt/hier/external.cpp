@@ -1,17 +1,14 @@
 #include "libkxflt/hier/external.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
-#include "kx/file.h"
 #include "kx/notify.h"
 #include "libkxflt/common/budget.h"
+#include "libkxflt/common/fileId.h"
 #include "libkxflt/common/gc.h"
 #include "libkxflt/common/image.h"
 #include "libkxflt/hier/fileList.h"
@@ -25,29 +22,13 @@ constexpr TextField fileName{4, 200};
 constexpr Field<std::array<char, sizeof(WvGCAttr)>> attributes{204};
 }  // namespace external
 
-/// What it costs to convert a file once more, with other palettes. Files that refer to each other
-/// can ask for that without end.
-constexpr std::uint64_t costPerReading = 100;
-constexpr std::uint64_t bytesPerCost = 32;
-
-/// Tells files apart however their names are spelt.
-using FileId = std::pair<dev_t, ino_t>;
-
 /// A name, and for each inheritable palette the file that it comes from: null for the named file.
 using Conversion = std::pair<std::string, std::array<WvFile*, std::size(gc::inheritable)>>;
 
 struct References {
     std::map<Conversion, WvFile*> converted;
-    std::set<FileId> read;
     std::vector<std::optional<FileId>> beingWalked;
 } references;
-
-std::optional<FileId> identify(const char* name) {
-    char path[fullPathSize];
-    struct stat status;
-    if (!kxFindFile(name, path, KxFileReadable) || stat(path, &status) != 0) return std::nullopt;
-    return FileId{status.st_dev, status.st_ino};
-}
 
 bool isBeingWalked(const std::optional<FileId>& id) {
     return id && std::ranges::count(references.beingWalked, id) > 0;
@@ -91,19 +72,11 @@ WvFile* FindWvFile(WvFile* holder, const Conversion& conversion) {
     return found != references.converted.end() ? found->second : nullptr;
 }
 
-bool payForReading(const std::optional<FileId>& id, std::int64_t size) {
-    if (id && references.read.insert(*id).second) {
-        expansion.allowForFile(size);
-        return true;
-    }
-    return expansion.charge(costPerReading + size / bytesPerCost);
-}
-
 /// Converts a referenced file under its root group. False if it cannot be read.
 bool walkFile(WvFile* file, const char* name, const std::optional<FileId>& id, char* adapter) {
     std::int64_t size = 0;
     const kx::Owned<char> image(loadFltFile(name, &size));
-    if (!image || !payForReading(id, size)) return false;
+    if (!image || !expansion.payForReading(id, size)) return false;
 
     SetWvFile(file, image.get(), size);
     references.beingWalked.push_back(id);
@@ -139,7 +112,7 @@ kxGroup* follow(const Bead& reference, const Conversion& conversion, const WvGCA
 void beginReferences(const WvFile* root, const char* name) {
     const std::optional<FileId> id = identify(name);
     references.beingWalked.push_back(id);
-    payForReading(id, root->size);
+    expansion.payForReading(id, root->size);
 }
 
 void endReferences() {

@@ -1,10 +1,12 @@
 #include "libkxflt/terrain/cat.h"
 
+#include <filesystem>
 #include <string>
 
 #include "kx/builder.h"
 #include "kx/file.h"
 #include "kx/notify.h"
+#include "libkxflt/common/budget.h"
 #include "libkxflt/common/scan.h"
 #include "libkxflt/common/settings.h"
 #include "libkxflt/geom/polyState.h"
@@ -77,8 +79,12 @@ void CATFree(WVMEMMGR_MemoryMgr*, void* block) {
 
 WVMEMMGR_MemoryMgr CATMemoryMgr{CATMalloc, nullptr, CATFree};
 
+/// Every section that names a file has it read and compiled anew, and so pays for it.
 int CATFindFile(const char* name, const char*, char* path, int) {
-    return kxFindFile(name, std::span(path, CATLDR_PATH_SIZE), KxFileReadable);
+    if (!kxFindFile(name, std::span(path, CATLDR_PATH_SIZE), KxFileReadable)) return 0;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && expansion.payForReading(identify(path), size);
 }
 
 void FreeCatMesh(CatMesh* mesh) {
