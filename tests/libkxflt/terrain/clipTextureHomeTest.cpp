@@ -68,6 +68,22 @@ TEST_F(ClipTextureHome, StandsInEveryParentOfASharedUser) {
                 testing::AllOf(testing::SizeIs(3), testing::Each(geodes[0]->getParent(0))));
 }
 
+TEST_F(ClipTextureHome, AFileCannotStackThemWithoutEndOrUseUpThoseOfALaterOne) {
+    FltFile many = file;
+    many.push().object().push();
+    for (int i = 1; i <= 1001; ++i) {
+        const auto shift = static_cast<float>(i);
+        many.textureMapping(i, 1, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, shift, 0, 0, 1});
+        many.face(texturedTriangle, {.texture = 0, .texMap = i});
+    }
+    const Notices notices;
+    EXPECT_EQ(database.load(many.pop().pop()).all<kxuClipCenterNode>().size(), 1000u);
+
+    file.push();
+    EXPECT_EQ(database.load(addUser().pop()).all<kxuClipCenterNode>().size(), 1u);
+    EXPECT_EQ(notices.count("the first 1000 graphics states only"), 1);
+}
+
 TEST_F(ClipTextureHome, NeedsAGeneratorAndTheMode) {
     file.push();
     addUser().pop();

@@ -1,5 +1,6 @@
 // The two ways of centring a clip texture: by a node in the scene, or by a call in each frame.
 
+#include <unordered_set>
 #include <vector>
 
 #include "base/saturate.h"
@@ -11,6 +12,9 @@
 
 namespace {
 
+/// Each state takes a search of the whole scene, and can make the tree one node deeper.
+constexpr int maxCenteredStates = 1000;
+
 kxClipTexture* clipTextureOf(const kxGeoState* gstate) {
     return gstate ? kx::cast<kxClipTexture>(kxGetGStateAttr(gstate, KxStateAttrTexture)) : nullptr;
 }
@@ -19,28 +23,68 @@ kxTexGen* generatorOf(const kxGeoState* gstate) {
     return kx::cast<kxTexGen>(kxGetGStateAttr(gstate, KxStateAttrTexGen));
 }
 
+/// Whether one of the states of a geode or a terrain passes `test`, which may be given null.
+template <class Test>
+bool anyStateOf(const kxNode* node, const kxList* gstates, Test test) {
+    if (const auto* geode = kx::cast<kxGeode>(node)) {
+        return std::ranges::any_of(geode->geoSets(), [&](const auto& geoSet) {
+            const int index = kxGetGSetGStateIndex(geoSet.get());
+            return test(index >= 0 ? static_cast<kxGeoState*>(kxGet(gstates, index))
+                                   : kxGetGSetGState(geoSet.get()));
+        });
+    }
+    const auto* asd = kx::cast<kxASD>(node);
+    return asd && std::ranges::any_of(kxGetASDGStates(asd), test);
+}
+
 struct UserSearch {
     const kxGeoState* gstate;
     const kxList* gstates;
-
-    bool isSought(const void* candidate) const { return kxCompare(candidate, gstate) == 0; }
-
-    bool isUser(const kxGeoSet* geoSet) const {
-        const int index = kxGetGSetGStateIndex(geoSet);
-        return isSought(index >= 0 ? kxGet(gstates, index) : kxGetGSetGState(geoSet));
-    }
 };
 
 int HasNodeGeoState(kxNode* node, void* context) {
     const auto& search = *static_cast<const UserSearch*>(context);
-    if (const auto* geode = kx::cast<kxGeode>(node)) {
-        return std::ranges::any_of(geode->geoSets(),
-                                   [&](const auto& geoSet) { return search.isUser(geoSet.get()); });
+    return anyStateOf(node, search.gstates, [&](const kxGeoState* gstate) {
+        return kxCompare(gstate, search.gstate) == 0;
+    });
+}
+
+/// The states with a clip texture that a scene uses. The loader's list also has those of all
+/// earlier loads, and a search of the scene for each of them would slow every later one.
+class StatesInUse {
+public:
+    StatesInUse(kxNode* root, const kxList* gstates) : gstates_(gstates) {
+        // A test that no node passes is shown every node.
+        kxuLowestCommonAncestor(root, collect, this, KxSearchAllChildren);
     }
-    const auto* asd = kx::cast<kxASD>(node);
-    return asd && std::ranges::any_of(kxGetASDGStates(asd), [&](const kxGeoState* gstate) {
-               return search.isSought(gstate);
-           });
+
+    bool hasEqual(const kxGeoState* gstate) const {
+        const auto isEqual = [&](const kxGeoState* used) { return kxCompare(used, gstate) == 0; };
+        return used_.contains(gstate) || std::ranges::any_of(used_, isEqual);
+    }
+
+private:
+    static int collect(kxNode* node, void* context) {
+        auto& self = *static_cast<StatesInUse*>(context);
+        return anyStateOf(node, self.gstates_, [&](const kxGeoState* gstate) {
+            if (clipTextureOf(gstate)) self.used_.insert(gstate);
+            return false;
+        });
+    }
+
+    const kxList* gstates_;
+    std::unordered_set<const kxGeoState*> used_;
+};
+
+/// Those of the list that have a clip texture, each once.
+std::vector<const kxGeoState*> clipStatesOf(const kxList* gstates) {
+    std::vector<const kxGeoState*> states;
+    std::unordered_set<const kxGeoState*> met;
+    for (const void* entry : *gstates) {
+        const auto* gstate = static_cast<const kxGeoState*>(entry);
+        if (clipTextureOf(gstate) && met.insert(gstate).second) states.push_back(gstate);
+    }
+    return states;
 }
 
 void reportNotCentered(const kxClipTexture* texture) {
@@ -123,12 +167,19 @@ int texelAt(float coordinate, int size) {
 }  // namespace
 
 void kxdFindClipTextureHome(kxNode* root, const kxList* gstates) {
-    std::vector<const kxGeoState*> done;
-    for (const void* entry : *gstates) {
-        const auto* gstate = static_cast<const kxGeoState*>(entry);
-        if (!clipTextureOf(gstate) || std::ranges::find(done, gstate) != done.end()) continue;
-        done.push_back(gstate);
+    const std::vector<const kxGeoState*> states = clipStatesOf(gstates);
+    if (states.empty()) return;
 
+    const StatesInUse inUse(root, gstates);
+    int searches = 0;
+    for (const kxGeoState* gstate : states) {
+        if (!inUse.hasEqual(gstate)) continue;
+        if (++searches > maxCenteredStates) {
+            kxNotify(KxNotifyNotice, KxNotifyCheck,
+                     "  clip textures are centered for the first %d graphics states only",
+                     maxCenteredStates);
+            return;
+        }
         UserSearch search{gstate, gstates};
         kxNode* home = kxuLowestCommonAncestor(root, HasNodeGeoState, &search, KxSearchAllChildren);
         if (home) centerAbove(home, gstate);

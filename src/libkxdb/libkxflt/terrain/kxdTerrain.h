@@ -28,7 +28,8 @@ KX_API void kxdConfigASDs(const kxList* asds);
 
 /// For each state of the list that has a clip texture, puts a clip-centre node between the lowest
 /// common ancestor of the state's users and all parents of that node. Geosets that know their state
-/// by an index look it up in the same list.
+/// by an index look it up in the same list. Beyond 1,000 such states in use, the rest are left out
+/// with a notice.
 KX_API void kxdFindClipTextureHome(kxNode* root, const kxList* gstates);
 
 /// For applications that do their own centring: centres the state's clip texture, in the channel's
