@@ -102,6 +102,7 @@ void fuzz::run(std::string_view input) {
 
     const Notices notices(choose() ? KxNotifyDebug : KxNotifyFatal);
     const ScopedMode behaviors(mode::behaviors, 1);
+    const ScopedMode generators(mode::textureMap, 1);  // no clip texture is centred without one
     std::deque<ScopedMode> modes;
     for (const int which :
          {mode::flatten, mode::clean, mode::combineLods, mode::materialBinding, mode::monochrome,

@@ -62,7 +62,10 @@ FltFile& addVariedCopies(FltFile& file) {
 }
 
 FltFile& addDrapedTerrain(FltFile& file) {
-    file.terrain(makeTerrain({.levels = 2})).group().adapter(1).push();
+    file.texture(3, "c.ct").textureMapping(1, 1, quarterTurn);
+    file.terrain(makeTerrain({.levels = 2}),
+                 {.attributes = {.texture = 3, .textureMapping = 1}, .externals = {"part.flt"}});
+    file.group().adapter(1).push();
     return file.faceRecord().push().vertices(concave).adapter(2, 0).pop().pop();
 }
 
