@@ -63,6 +63,42 @@ TEST(GeometryStatistics, AreRightToTheCharacter) {
 )");
 }
 
+/// Of two primitives. Strips have 4 and 6 vertices.
+kxGeoSet* newPair(int primType) {
+    auto* lengths = static_cast<int*>(kxMalloc(2 * sizeof(int), kxHeap));
+    lengths[0] = 4;
+    lengths[1] = 6;
+    auto* geoSet = new kxGeoSet;
+    geoSet->setPrimType(primType);
+    geoSet->setNumPrims(2);
+    geoSet->setPrimLengths(lengths);
+    geoSet->setAttr(KxAttrCoords, KxBindPerVertex, kxCalloc(10, sizeof(kxVec3), kxHeap), nullptr);
+    return geoSet;
+}
+
+TEST(GeometryStatistics, CountThePrimitivesThatOnlyAnApplicationAdds) {
+    const ScopedNodeCallback callback([](kxNode* node, int opcode, void*, COMMENTcb*) {
+        if (opcode != flt::callback::object) return;
+        kxGeode* geode = kxNewGeode();
+        for (const int type : {KxPrimLines, KxPrimQuads, KxPrimTriStrips, KxPrimFlatTriStrips}) {
+            kxAddGSet(geode, newPair(type));
+        }
+        kxAddChild(static_cast<kxGroup*>(node), geode);
+    });
+    EXPECT_THAT(geometryReport(FltFile().triangleObject()), testing::EndsWith(R"(
+    Lines:
+      Independent:             2
+    Polygons:
+      Independent tris:        1
+      Independent quads:       2
+      Tris in strips:         12
+      Strip count:             4
+      Tris/strip:              3.00
+      Total triangles:        17
+      Tris/GeoSet:             3.40
+)"));
+}
+
 TEST(GeometryStatistics, StartAfreshWithEachLoadAndCountFacesOfAnySize) {
     std::vector<FltVertex> circle;
     for (int i = 0; i < 300; ++i) circle.push_back({{std::cos(i / 50.0), std::sin(i / 50.0), 0}});

@@ -107,7 +107,7 @@ void geomExit() {
     if (RootWvFile && RootWvFile->rootGroup) reportGeometryStatistics();
     dropBuilders();
     dropAdapters();
-    forgetSearches();
+    forgetSearches();  // for the memory that they take
     if (faceGeometry) kxdDelGeom(std::exchange(faceGeometry, nullptr));
 }
 

@@ -71,11 +71,13 @@ void inherit(kxGeoState* gstate, unsigned bit) {
 
 /// This and the next are for what most faces have, and an application may rather set once.
 void EnableGStateMode(kxGeoState* gstate, KxStateSelector mode, int value) {
-    settings.doInheritGState ? inherit(gstate, mode) : kxGStateMode(gstate, mode, value);
+    if (settings.doInheritGState) return inherit(gstate, mode);
+    kxGStateMode(gstate, mode, value);
 }
 
 void EnableGStateAttr(kxGeoState* gstate, KxStateSelector which, kxObject* attribute) {
-    settings.doInheritGState ? inherit(gstate, which) : kxGStateAttr(gstate, which, attribute);
+    if (settings.doInheritGState) return inherit(gstate, which);
+    kxGStateAttr(gstate, which, attribute);
 }
 
 void EnableGStateAlpha(kxGeoState* gstate, int transparency) {
