@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kx/clipCenterNode.h"
 #include "kx/memoryUse.h"
 #include "process.h"
 #include "results.h"
@@ -14,8 +15,6 @@
 
 namespace bench {
 namespace {
-
-constexpr int repetitions = 10;
 
 /// A whole process, from its start to its end.
 void timeProcess(benchmark::State& state, const std::vector<std::string>& command) {
@@ -35,13 +34,12 @@ double memoryInUse() {
 
 /// The frames after the first, with the eye circling just above a sphere of radius 1.
 void timeFrames(benchmark::State& state, const std::string& file) {
-    static std::map<std::string, support::Scene> scenes;  // loaded once for all repetitions
-    support::Scene& scene = scenes[file];
-    if (!scene) scene = support::Scene::load(file);
+    const support::Scene scene = support::Scene::load(file);
     if (!scene) return state.SkipWithError("the file did not load");
 
     constexpr float distance = 1.001f;
     support::Viewer viewer(scene.root(), {distance, 0, 0});
+    kxuProcessClipCenters(scene.root(), viewer.pipe());
     viewer.runFrames(1);
     float angle = 0;
     const double before = memoryInUse();
@@ -54,36 +52,42 @@ void timeFrames(benchmark::State& state, const std::string& file) {
     state.counters[bytesCounter] = growth;
 }
 
-void addProcess(const std::string& name, const std::vector<std::string>& command) {
+void addProcess(const std::string& name, const std::vector<std::string>& command, int runs) {
     benchmark::RegisterBenchmark(name.c_str(), timeProcess, command)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(repetitions)
+        ->Repetitions(runs)
         ->Unit(benchmark::kMillisecond);
 }
 
-void addFrames(const char* name, const char* file, int frames) {
+void addLoads(const std::vector<std::filesystem::path>& files, int runs) {
+    for (const std::filesystem::path& file : files) {
+        addProcess("load/" + file.stem().string(), {KXLOAD, "--summary", file}, runs);
+    }
+}
+
+void addFrames(const char* name, const char* file, int frames, int runs) {
     benchmark::RegisterBenchmark(name, timeFrames, file)
         ->UseRealTime()
         ->Iterations(frames)
-        ->Repetitions(repetitions)
+        ->Repetitions(runs)
         ->Unit(benchmark::kMicrosecond);
 }
 
-// The processes come first: a child's peak memory starts from that of its parent.
 void addAll() {
-    addProcess("bare/smallPages", {BARE_PASS, "city.flt", "--small-pages"});
-    addProcess("bare/hugePages", {BARE_PASS, "city.flt"});
-    for (const std::filesystem::path file :
-         {"city.flt", "cityMaterials.flt", "city4.flt", "mixedCity.flt", "mixedCityMaterials.flt",
-          "children.flt", "children4.flt", "lightPoints.flt", "lightPoints4.flt", "references.flt",
-          "references4.flt", "commands.kxs", "commands4.kxs", "lods.flt", "lods4.flt",
-          "terrain.flt", "terrain4.flt"}) {
-        addProcess("load/" + file.stem().string(), {KXLOAD, "--summary", file});
-    }
-    addFrames("frame/drivers", "drivers.flt", 120);
-    addFrames("frame/drivers4", "drivers4.flt", 120);
-    addFrames("frame/sphere", "globe.spherepatch3", 2000);
+    constexpr int manyRuns = 20;
+    constexpr int fewRuns = 3;
+    addProcess("bare/smallPages", {BARE_PASS, "city.flt", "--small-pages"}, fewRuns);
+    addProcess("bare/hugePages", {BARE_PASS, "city.flt"}, manyRuns);
+    addLoads(
+        {"city.flt", "cityMaterials.flt", "city4.flt", "mixedCity.flt", "mixedCityMaterials.flt",
+         "children.flt", "children4.flt", "lightPoints.flt", "lightPoints4.flt", "references.flt",
+         "references4.flt", "commands.kxs", "commands4.kxs", "lods.flt", "lods4.flt"},
+        manyRuns);
+    addLoads({"terrain.flt", "terrain4.flt"}, fewRuns);
+    addFrames("frame/drivers", "drivers.flt", 120, manyRuns);
+    addFrames("frame/drivers4", "drivers4.flt", 120, manyRuns);
+    addFrames("frame/sphere", "globe.spherepatch3", 20'000, 1);
 }
 
 }  // namespace
