@@ -19,10 +19,13 @@ kxBox worldBox(const kxGeode& geode, const kxMatrix4d& toWorld) {
     const bool isIdentity = toWorld == kxMatrix4d{};
     kxBox box;
     for (const auto& geoSet : geode.geoSets()) {
+        if (isIdentity) {
+            box.extendBy(geoSet->vertexBox());
+            continue;
+        }
         const auto coords = geoSet->coords();
         for (int i = 0, count = coords ? geoSet->getNumVerts() : 0; i < count; ++i) {
-            box.extendBy(isIdentity ? coords[i]
-                                    : kxVec3::from(toWorld.xformPt(kxVec3d::from(coords[i]))));
+            box.extendBy(kxVec3::from(toWorld.xformPt(kxVec3d::from(coords[i]))));
         }
     }
     return box;

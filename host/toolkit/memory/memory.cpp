@@ -66,6 +66,8 @@ kxMemory* expectMemory(const void* pointer, const char* call) {
 
 }  // namespace
 
+bool kxMemory::isMultiprocess_ = false;
+
 kxType* kxMemory::getClassType() {
     static kxType type(nullptr, "kxMemory");
     return &type;
@@ -172,7 +174,7 @@ void* kxMemory::getArena() const {
 int kxMemory::checkDelete() {
     if (references_ > 0) return 0;
     // While it is being destroyed, nothing that refers back to it may free it a second time.
-    references_ = std::numeric_limits<int>::max() / 2;
+    references_.store(std::numeric_limits<int>::max() / 2, std::memory_order_relaxed);
     delete this;
     return 1;
 }

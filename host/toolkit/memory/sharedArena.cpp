@@ -121,6 +121,7 @@ int kxMultiprocess() {
                          MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) return 0;
     kx::shared = new (mapping) kx::SharedArena;
+    kxMemory::isMultiprocess_ = true;
     return 1;
 }
 

@@ -66,14 +66,18 @@ void kxGeoSet::setBound(const kxBox* box, int mode) {
 }
 
 int kxGeoSet::getBound(kxBox* box) const {
-    if (staticBound_) {
-        *box = *staticBound_;
-        return KxBoundStatic;
+    *box = staticBound_ ? *staticBound_ : vertexBox();
+    return staticBound_ ? KxBoundStatic : KxBoundDynamic;
+}
+
+kxBox kxGeoSet::vertexBox() const {
+    const auto points = coords();
+    const int count = points ? getNumVerts() : 0;
+    kxBox box;
+    if (points.binding == KxBindPerVertex && !points.indices) {
+        for (int i = 0; i < count; ++i) box.extendBy(points.list[i]);
+    } else {
+        for (int i = 0; i < count; ++i) box.extendBy(points[i]);
     }
-    kxBox around;
-    if (const auto points = coords()) {
-        for (int i = 0, count = getNumVerts(); i < count; ++i) around.extendBy(points[i]);
-    }
-    *box = around;
-    return KxBoundDynamic;
+    return box;
 }

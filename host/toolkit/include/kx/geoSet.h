@@ -95,6 +95,8 @@ public:
     void setBound(const kxBox* box, int mode);
     /// Returns the mode.
     int getBound(kxBox* box) const;
+    /// Around the vertices that the primitives use, whatever the bound is.
+    kxBox vertexBox() const;
     bool hasStaticBound() const { return staticBound_.has_value(); }
 
 private:

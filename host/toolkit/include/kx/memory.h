@@ -93,8 +93,8 @@ public:
 
     int getRef() const { return references_; }
     /// Both return the new count. `unref` never frees.
-    int ref() { return ++references_; }
-    int unref() { return references_ > 0 ? --references_ : 0; }
+    int ref() { return addReferences(1); }
+    int unref() { return references_ > 0 ? addReferences(-1) : 0; }
     /// Frees the object if it has no references; 1 when it did.
     int checkDelete();
     /// `unref`, then `checkDelete`: so it also frees an object that never had a reference.
@@ -109,6 +109,18 @@ protected:
     void setType(kxType* type) { type_ = type; }
 
 private:
+    friend int kxMultiprocess();
+
+    // An atomic step waits for every write before it, so a process on its own does without.
+    int addReferences(int change) {
+        if (isMultiprocess_) return references_ += change;
+        const int count = references_ + change;
+        references_.store(count, std::memory_order_relaxed);
+        return count;
+    }
+
+    static bool isMultiprocess_;
+
     kxType* type_;
     std::atomic<int> references_ = 0;
 };

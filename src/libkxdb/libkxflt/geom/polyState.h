@@ -81,6 +81,8 @@ struct LightPointValues {
 }  // namespace flt
 
 struct PolyState {
+    PolyState() {}  // with `= default`, g++ clears all of it first, slowly and for every face
+
     flt::SharedIndexes shared;
     int colorCount = 0;  ///< how many of the vertices gathered so far brought one
     int normalCount = 0;
