@@ -1,13 +1,14 @@
-// A whole .flt load, with behaviours on, and then a few frames. The header's ID, which the loader
-// does not read, turns other modes on or off.
+// A whole .flt load, with behaviours on, and then a few frames. An input is the file "main.flt",
+// and from its second header on, if it has one, the file "part.flt". The first header's ID, which
+// the loader does not read, chooses the modes and the callbacks.
 
-#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <optional>
-#include <random>
 #include <utility>
 
 #include "fuzz/target.h"
+#include "libkxflt/common/opcodes.h"
 #include "libkxflt/fltLoading.h"
 #include "libkxflt/geom/sharedPalette.h"
 #include "support/fltVariety.h"
@@ -25,11 +26,8 @@ constexpr std::size_t choicesOffset = 8;
 const Database& database() {
     static const Database database;
     [[maybe_unused]] static const bool isFilled = [] {
-        FltFile part = FltFile().colors({}).external("main.flt", ownPalette::none);
-        database.add("part.flt",
-                     part.unitTriangle({}, {.colorIndex = 1, .material = 0, .texture = 0}));
         database.add("a.rgb", RgbImage::filled(2, 2, {1, 2, 3}).verbatim());
-        database.add("a.rgb.attr", FltTextureAttributes().bytes().str());
+        database.add("a.rgb.attr", FltTextureAttributes{.environment = 1}.bytes().str());
         database.add("b.rgb", RgbImage::filled(2, 2, {1, 2}).runLength());
         database.add("c.ct", clipTextureFile(4096));
         return true;
@@ -37,83 +35,88 @@ const Database& database() {
     return database;
 }
 
-/// The last one takes whatever does not parse.
-std::vector<std::string> splitRecords(std::string_view file) {
-    std::vector<std::string> records;
-    while (!file.empty()) {
-        std::size_t length = file.size() < headSize ? 0 : readBigEndian<std::uint16_t>(&file[2]);
-        if (length < headSize || length > file.size()) length = file.size();
-        records.emplace_back(file.substr(0, length));
-        file.remove_prefix(length);
+std::size_t sizeOfFirstFile(std::string_view input) {
+    for (std::size_t at = 0; at + headSize <= input.size();) {
+        if (at > 0 && readBigEndian<std::int16_t>(&input[at]) == op::header) return at;
+        at += std::max<std::size_t>(readBigEndian<std::uint16_t>(&input[at + 2]), headSize);
     }
-    return records;
+    return input.size();
 }
 
-/// Changes one record, or the order of the records, and keeps their lengths true.
-void mutateRecords(std::vector<std::string>& records, std::minstd_rand& random) {
-    const auto any = [&] { return records.begin() + random() % records.size(); };
-    const auto record = any();
-    switch (random() % 8) {
-        case 0: records.erase(record); return;
-        case 1: records.insert(record, std::string(*any())); return;
-        case 2: std::iter_swap(record, any()); return;
-        case 3: writeBigEndian<std::int16_t>(record->data(), random() % 128); return;
-        case 4: record->resize(headSize + random() % (2 * record->size()) % 4096); break;
-        default:
-            LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(record->data()), record->size(),
-                             record->size());
+/// The settings of one run. All zeros leave the modes as they are.
+class Choices {
+public:
+    explicit Choices(std::uint32_t choices) : choices_(choices) {
+        for (const int which : {mode::flatten,         mode::clean,           mode::combineLods,
+                                mode::sequences,       mode::materialBinding, mode::computeNormals,
+                                mode::monochrome,      mode::longIds,         mode::units,
+                                mode::autoOrient,      mode::gstateTables,    mode::inheritGState,
+                                mode::oldStyleXRefs,   mode::forceXRefFlags,  mode::transparency,
+                                mode::textureMap,      mode::catScaler,       mode::shareLpState,
+                                mode::useAlignZoffset, mode::collapseGeom,    mode::centerClipTex,
+                                mode::sortFeature,     mode::lpStateAnim}) {
+            if (choose(2)) modes_.emplace_back(which, kxdGetConverterMode_flt(which) ? 0 : 3);
+        }
+        if (const int receiver = choose(4)) callback_.emplace([](auto...) {}, 1 - receiver);
     }
-    writeBigEndian<std::uint16_t>(record->data() + 2, record->size());
+
+private:
+    int choose(unsigned ways) { return std::exchange(choices_, choices_ / ways) % ways; }
+
+    std::uint32_t choices_;
+    const Notices notices_{choose(2) ? KxNotifyDebug : KxNotifyWarning};
+    const ScopedMode behaviors_{mode::behaviors, 1};
+    std::deque<ScopedMode> modes_;
+    std::optional<ScopedNodeCallback> callback_;
+};
+
+FltFile modelOf(FltFile& (*add)(FltFile&), FltFile file = FltFile()) {
+    return add(file.push()).pop();
+}
+
+/// Faces that can take their colours, materials and textures from the file that refers to them.
+FltFile part() {
+    FltFile file = FltFile().colors({}).external("main.flt", ownPalette::none);
+    file.unitTriangle({}, {.lightMode = 2, .colorIndex = 1, .material = 0, .texture = 0});
+    return file.group().adapter(1).push().unitTriangle().pop();
 }
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t size,
-                                               std::size_t room, unsigned seed) {
-    std::minstd_rand random(seed);
-    auto records = splitRecords({reinterpret_cast<const char*>(bytes), size});
-    if (records.empty() || records.back().size() < headSize || random() % 16 == 0) {
-        return LLVMFuzzerMutate(bytes, size, room);
-    }
-    mutateRecords(records, random);
-
-    std::string file;
-    for (const std::string& record : records) file += record;
-    return file.copy(reinterpret_cast<char*>(bytes), room);
-}
-
 std::vector<std::string> fuzz::seeds() {
-    std::vector<std::string> files{fltWithEverything().bytes()};
-    for (const auto add : {addVariedFaces, addVariedBeads, addVariedCopies, addDrapedTerrain}) {
-        FltFile file;
-        files.push_back(add(file.push()).pop().bytes());
+    const std::string files[] = {
+        fltWithEverything().bytes() + part().bytes(),
+        modelOf(addVariedFaces).bytes(),
+        modelOf(addVariedFaces, FltFile(1200).inlineVertices()).bytes(),
+        modelOf(addVariedFaces, FltFile(1420)).bytes(),
+        modelOf(addVariedLights).bytes(),
+        modelOf(addVariedBeads).bytes(),
+        modelOf(addVariedCopies).bytes() + modelOf(addVariedBeads).bytes(),
+        modelOf(addVariedCopies, FltFile(14).colors({})).bytes() + part().bytes(),
+        modelOf(addDrapedTerrain).external("part.flt").bytes() + part().bytes(),
+        modelOf(addDrapedTerrain).bytes() + catFile(makeTerrain({.levels = 1, .origin = {64, 0}})),
+    };
+    std::vector<std::string> seeds;
+    for (std::string file : files) {
+        for (const std::uint32_t choices : {0u, 0x01000001u, 0x02aaaaaau, 0x03555555u}) {
+            writeBigEndian(&file[choicesOffset], choices);
+            seeds.push_back(file);
+        }
     }
-    for (const int revision : {1200, 1420}) {
-        FltFile file(revision);
-        files.push_back(addVariedFaces(file.inlineVertices(revision < 1420)).bytes());
-    }
-    return files;
+    return seeds;
 }
 
 void fuzz::run(std::string_view input) {
-    unsigned choices =
-        input.size() < choicesOffset + 4 ? 0 : readBigEndian<unsigned>(&input[choicesOffset]);
-    const auto choose = [&] { return std::exchange(choices, choices >> 1) & 1; };
+    const std::size_t split = sizeOfFirstFile(input);
+    database().add("main.flt", input.substr(0, split));
+    database().add("part.flt", input.substr(split));
 
-    const Notices notices(choose() ? KxNotifyDebug : KxNotifyFatal);
-    const ScopedMode behaviors(mode::behaviors, 1);
-    const ScopedMode generators(mode::textureMap, 1);  // no clip texture is centred without one
-    std::deque<ScopedMode> modes;
-    for (const int which :
-         {mode::flatten, mode::clean, mode::combineLods, mode::materialBinding, mode::monochrome,
-          mode::autoOrient, mode::gstateTables, mode::inheritGState, mode::textureMap,
-          mode::shareLpState, mode::sortFeature, mode::lpStateAnim}) {
-        if (choose()) modes.emplace_back(which, kxdGetConverterMode_flt(which) ? 0 : 2);
-    }
-    std::optional<ScopedNodeCallback> callback;
-    if (!choose()) callback.emplace([](auto...) {}, choose() ? grouping::codedLayers : 0);
-
-    database().add("main.flt", input);
+    const bool chooses = input.size() >= choicesOffset + sizeof(std::uint32_t);
+    const Choices choices(chooses ? readBigEndian<std::uint32_t>(&input[choicesOffset]) : 0);
+    const std::size_t allocations = kxGetNumAllocations();
     if (const Scene scene = database().load("main.flt")) Viewer(scene.root()).runFrames(5);
     fltFreeSharedPalette(fltGetCurSharedPalette());
+
+    // libFuzzer soon gives up looking for leaks, and then finds them only at the very end.
+    if (kxGetNumAllocations() != allocations) std::abort();
 }

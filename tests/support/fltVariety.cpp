@@ -34,6 +34,16 @@ FltFile& addVariedFaces(FltFile& file) {
     return file.unitTriangle({}, {.hidden = true}).popSubface().popSubface().pop();
 }
 
+FltFile& addVariedLights(FltFile& file) {
+    for (const int directionality : {0, 1, 2, 1}) {
+        file.lightPoint(concave, {.directionality = directionality,
+                                  .flags = lightFlag::sized | lightFlag::rotating,
+                                  .featureId = directionality});
+    }
+    file.lightPointRecord().put<int>(20, 1).translate({1, 0, 0}).replicate(2);
+    return file.push().vertices(lights).pop().face(concave, {.drawType = 9});
+}
+
 FltFile& addVariedBeads(FltFile& file) {
     file.palette(record(102, 140).put<int>(88, 2));
     file.palette(BigEndianBytes().addBytes(KeyTableWriter(93).addText(0, 0, "a.rgb").records()));
@@ -71,7 +81,7 @@ FltFile& addDrapedTerrain(FltFile& file) {
 
 FltFile fltWithEverything() {
     FltFile file;
-    addDrapedTerrain(addVariedCopies(addVariedBeads(addVariedFaces(file.push()))));
+    addDrapedTerrain(addVariedCopies(addVariedBeads(addVariedLights(addVariedFaces(file.push())))));
     return file.pop();
 }
 

@@ -8,6 +8,7 @@ namespace support {
 
 /// Each adds its records at the level that is open.
 FltFile& addVariedFaces(FltFile& file);
+FltFile& addVariedLights(FltFile& file);
 FltFile& addVariedBeads(FltFile& file);
 FltFile& addVariedCopies(FltFile& file);
 FltFile& addDrapedTerrain(FltFile& file);
