@@ -8,19 +8,10 @@
 namespace cat {
 namespace {
 
-// Levels take a handful of passes. But where each edge of a long row can only be told from the one
-// before, a pass gets a single step further, and the time would grow with the square of the row.
-// So a guess cuts in now and then, and levels that even that does not settle are given up.
-constexpr int passesBetweenGuesses = 64;
-constexpr int maxPasses = 512;
-
-/// Certain inferences come first, then those about hidden ground, and guesses when both fail.
-/// Returns false if it gave up while there was still progress.
-bool runPasses(CatLinkContext& ctx) {
-    for (int pass = 1; ctx.undecidedChildEdges > 0; ++pass) {
-        if (pass > maxPasses) return false;
-        if (pass % passesBetweenGuesses == 0) GuessSplitVertToParentEdge(ctx);
-
+/// Certain inferences come first, then those about hidden ground, and guesses when both fail. The
+/// passes end on any data: each link is decided once, and reopened only to become a real one.
+void runPasses(CatLinkContext& ctx) {
+    while (ctx.undecidedChildEdges > 0) {
         ctx.progress = false;
         InferParentChildLinkage(ctx);
         InferSplitVertToParentEdge(ctx);
@@ -28,29 +19,28 @@ bool runPasses(CatLinkContext& ctx) {
         if (ctx.progress) continue;
         if (!ctx.armed) {
             ctx.armed = true;
+            ctx.openParentEdges.wakeAll();
             continue;
         }
         HandleAmbiguousCases(ctx);
-        if (!ctx.progress) break;
+        if (!ctx.progress) return;
     }
-    return true;
 }
 
 /// Returns whether every child triangle was accounted for.
 bool ReconnectTins(TIN_Tin* parent, TIN_Tin* child, WVRPT_Reporter* reporter) {
     WVRPT_BeginProgressReport(reporter, "Rebuilding CAT structure");
     CatLinkContext ctx(parent, child, reporter);
-    bool settled = false;
     const int broken = wv::attempt([&] {
         PopulateLinkContext(ctx);
         LinkEdgesViaTris(ctx);
-        settled = runPasses(ctx);
+        runPasses(ctx);
         FindParentTris(ctx);
     });
     ConvertUnknownsToNils(ctx);
     SetTriSplits(ctx);
     FlagClonedTris(ctx);
-    return !broken && settled && ctx.unlinkedChildTris == 0;
+    return !broken && ctx.unlinkedChildTris == 0;
 }
 
 void announceLevel(WVRPT_Reporter* reporter, int level) {

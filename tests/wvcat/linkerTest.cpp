@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -113,16 +114,36 @@ TEST(Linker, ATriangleThatTheFinerLevelLacksDropsOut) {
     EXPECT_THAT(parentsAt(levels, 1), ElementsAre(1, 1));
 }
 
-TEST(Linker, ChildrenFromCatDataSurviveANeighbourThatDropsOut) {
-    Terrain terrain = makeTerrain({.levels = 2});
-    terrain.levels[1].erase(terrain.levels[1].begin(), terrain.levels[1].begin() + 4);
-    terrain.levels[0][1].children = terrain.levels[0][0].children;
-    terrain.levels[0][0].children.fill(-1);
+TEST(Linker, AFinerLevelMayCoverAnyPartOfTheCoarserOne) {
+    std::mt19937 random(3);
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Terrain terrain = makeTerrain({3, 3, 2, seed % 2 ? 1 : 0.7, 0, seed});
+        const auto refined = std::exchange(terrain.levels[1], {});
+        for (Terrain::Triangle& parent : terrain.levels[0]) {
+            if (random() % 3 == 0) parent.children.fill(-1);
+            for (int& child : parent.children) {
+                if (child < 0) continue;
+                terrain.levels[1].push_back(refined[child]);
+                child = static_cast<int>(terrain.levels[1].size()) - 1;
+            }
+        }
+        for (const std::string& image : {catFile(terrain), withoutData(terrain)}) {
+            const Levels levels(image);
+            ASSERT_TRUE(levels.linked);
+            for (TIN_Id id = 0; id < terrain.levels[1].size(); ++id) {
+                ASSERT_EQ(levels.tri(1, id).parent, TIN_Id(terrain.levels[1][id].parent));
+            }
+            expectWholeTrees(*Loaded(image).mesh);
+        }
+    }
+}
 
-    const Loaded loaded(catFile(terrain));
-    EXPECT_EQ(loaded.errors, "");
-    EXPECT_THAT(loaded.mesh->faces[1].refvert, Each(testing::Ge(0)));
-    expectWholeTrees(*loaded.mesh);
+TEST(Linker, ChildrenFromCatDataSurviveAnEdgeThatDropsOut) {
+    Terrain terrain = makeTerrain({.levels = 2}).part(0, 1);
+    terrain.levels[1].resize(1);
+    terrain.levels[0][0].children = {0, -1, -1, -1};
+    EXPECT_THAT(Levels(catFile(terrain)).tri(0, 0).child, ElementsAre(0, nil, nil, nil));
 }
 
 TEST(Linker, NewHiddenGroundBesideTheTerrainHasNoParentAndNoFace) {
@@ -218,7 +239,7 @@ TEST(Linker, AChainOfConsequencesAcrossALevelDoesNotOverflowTheStack) {
     EXPECT_EQ(levels.errors, "");
 }
 
-TEST(Linker, ALongRowOfDependentEdgesIsGuessedOrGivenUpAfterALimitedNumberOfPasses) {
+TEST(Linker, ALongRowOfDependentEdgesIsLinkedByItsTopologyWhateverTheMorphTargetsSay) {
     // A zigzag whose rungs are split. Each split could belong to the next rung just as well, but
     // for the first, and the parents are listed from the far end.
     constexpr int length = 1500, rungs = length + 1, firstSplit = rungs + 1;
@@ -233,14 +254,12 @@ TEST(Linker, ALongRowOfDependentEdgesIsGuessedOrGivenUpAfterALimitedNumberOfPass
                         {{split, i + 1, split + 1}, {i, split, i + 2}, {split, split + 1, i + 2}});
     }
     Terrain terrain = drawn(points, {parents, children});
-    const Loaded guessed(withoutData(terrain));
-    EXPECT_EQ(guessed.errors, "");
-    expectWholeTrees(*guessed.mesh);
-
-    for (int i = 0; i < rungs; ++i) {
-        terrain.vertices[firstSplit + i].morphTarget = terrain.vertices[i + 1].position;
+    for (int i = 0; i < length; ++i) {
+        terrain.vertices[firstSplit + i].morphTarget = terrain.vertices[i + 2].position;
     }
-    EXPECT_EQ(Loaded(withoutData(terrain)).errors, linkFailure);
+    const Loaded loaded(withoutData(terrain));
+    EXPECT_EQ(loaded.errors, "");
+    expectWholeTrees(*loaded.mesh);
 }
 
 TEST(Linker, ReportsEachLevelAndStopsWhenAsked) {

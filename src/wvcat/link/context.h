@@ -6,6 +6,7 @@
 //
 //   prepare.cpp   lists the ways in which each parent edge might go on
 //   rules.cpp     makes one link and draws all that follows from it
+//   changes.cpp   stores a link, and wakes what was waiting for it
 //   passes.cpp    strikes out what the links so far forbid, and links where one way is left
 //   guesses.cpp   decides by distance where the topology allows several ways
 //   finish.cpp    closes what is still open
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "wvcat/levels.h"
+#include "wvcat/link/workList.h"
 #include "wvtin/tinnode.h"
 
 namespace cat {
@@ -89,10 +91,16 @@ struct CatLinkContext {
         return isDecided(splitMap[vertex]) && splitMap[vertex] != parentEdge;
     }
 
-    /// Every link changes through here, so that a pass knows whether it got anywhere.
-    void set(TIN_Id& link, TIN_Id value) {
-        progress |= link != value;
-        link = value;
+    /// Whether nothing of a visible parent triangle is left in the child level.
+    bool hasDroppedOut(TIN_Id parentTri) const {
+        const TIN_Tri& tri = parent.tris[parentTri];
+        const auto isNil = [](TIN_Id link) { return link == nil; };
+        return !isHidden(tri) && std::all_of(std::begin(tri.child), std::end(tri.child), isNil);
+    }
+
+    /// Clockwise.
+    TINND_Node& childEdgesAt(TIN_Id vertex) const {
+        return *TINND_GetNode(childNodes.get(), vertex);
     }
 
     /// In the links between these two levels, and no others.
@@ -126,16 +134,27 @@ struct CatLinkContext {
     /// By parent edge.
     std::vector<EdgePairList> candidates;
 
+    /// In the order in which they are tried: the last found comes first.
     std::vector<SplitCandidate> splitCandidates;
     /// By vertex: its place among the split candidates, while those are collected.
     std::vector<TIN_Id> unlinkedsplitvertarray;
     std::unique_ptr<TINND_NodeList, void (*)(TINND_NodeList*)> childNodes{nullptr,
                                                                           TINND_FreeTinNodeList};
 
-    // What the passes have yet to settle.
-    std::vector<TIN_Id> openParentEdges;
-    std::vector<TIN_Id> openParentTris;
-    std::vector<TIN_Id> openChildTris;
+    /// By child edge between an old and a new vertex: its place among the edges at the old one.
+    std::vector<std::uint32_t> placeInFan;
+    EdgePairList scratch;
+
+    // The candidates as they were first listed, seen from the other side.
+    IdLists possibleParents;  ///< by child edge
+    IdLists possibleSplits;   ///< by parent edge: places among the split candidates
+
+    WorkList openParentEdges;
+    WorkList openParentTris;
+    WorkList openSplits;  ///< places among the split candidates
+    WorkList openChildTris;
+    WorkList splitsToGuess;
+    WorkList edgesToForce;  ///< child edges
 
     int consequenceDepth = 0;
     std::vector<Consequence> postponed;

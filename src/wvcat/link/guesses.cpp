@@ -33,6 +33,7 @@ struct NearestEdge {
     }
 };
 
+/// Links a new vertex to the parent edge that it morphs nearest to, unless there is a tie.
 void guessSplit(CatLinkContext& ctx, SplitCandidate& candidate) {
     const auto splitOf = [&](TIN_Id edge) { return ctx.parent.edges[edge].split; };
     std::erase_if(candidate.parentedgelist, [&](TIN_Id edge) {
@@ -78,20 +79,23 @@ void forceParentOfEdge(CatLinkContext& ctx, TIN_Id childEdge) {
     if (parentEdge != nil) LinkSplitVertex(ctx, parentEdge, newEnd);
 }
 
-}  // namespace
-
 void GuessSplitVertToParentEdge(CatLinkContext& ctx) {
-    auto& candidates = ctx.splitCandidates;
-    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) guessSplit(ctx, *it);
+    ctx.splitsToGuess.runPass([&](TIN_Id at) {
+        guessSplit(ctx, ctx.splitCandidates[at]);
+        return ctx.splitCandidates[at].parentedgelist.empty();
+    });
 }
+
+}  // namespace
 
 void HandleAmbiguousCases(CatLinkContext& ctx) {
     GuessSplitVertToParentEdge(ctx);
     if (ctx.progress) return;
-    for (TIN_Id id = 0; id < ctx.child.edges.size(); ++id) {
-        const TIN_Edge& child = ctx.child.edges[id];
-        if (isLive(child) && !isDecided(child.parent)) forceParentOfEdge(ctx, id);
-    }
+    ctx.edgesToForce.runPass([&](TIN_Id edge) {
+        const TIN_Edge& child = ctx.child.edges[edge];
+        if (isLive(child) && !isDecided(child.parent)) forceParentOfEdge(ctx, edge);
+        return isDecided(child.parent);
+    });
 }
 
 }  // namespace cat

@@ -4,16 +4,6 @@
 namespace cat {
 namespace {
 
-/// Runs a step on each entry of a work list, in order, and drops those that it settles.
-void workThrough(CatLinkContext& ctx, std::vector<TIN_Id>& list,
-                 bool (*settle)(CatLinkContext&, TIN_Id)) {
-    std::size_t kept = 0;
-    for (const TIN_Id id : list) {
-        if (!settle(ctx, id)) list[kept++] = id;
-    }
-    list.resize(kept);
-}
-
 void linkEdgeViaTris(CatLinkContext& ctx, TIN_Id parentTri, TIN_Id childTri, TIN_Id childEdge) {
     const TIN_Edge& edge = ctx.child.edges[childEdge];
     if (!isLive(edge) || isDecided(edge.parent)) return;
@@ -28,9 +18,10 @@ void linkEdgeViaTris(CatLinkContext& ctx, TIN_Id parentTri, TIN_Id childTri, TIN
     }
 }
 
-/// Whether a parent triangle has all its children, and none of them has this child edge.
+/// Whether a parent triangle has all its children, and none of them has this child edge. One that
+/// has dropped out says nothing about the edges that it shares.
 bool excludesEdge(const CatLinkContext& ctx, TIN_Id parentTri, TIN_Id childEdge) {
-    if (parentTri == nil || !ctx.completed[parentTri]) return false;
+    if (parentTri == nil || !ctx.completed[parentTri] || ctx.hasDroppedOut(parentTri)) return false;
     for (const TIN_Id childTri : ctx.parent.tris[parentTri].child) {
         if (isReal(childTri) && contains(ctx.child.tris[childTri].edge, childEdge)) return false;
     }
@@ -56,8 +47,9 @@ Verdict judgeEdge(const CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id childEdge
         return child.parent == parentEdge ? Verdict::Certain : Verdict::Impossible;
     }
     for (const TIN_Id end : child.vert) {
-        if (!endsAt(parent, end) && ctx.splitsElsewhere(end, parentEdge))
+        if (!endsAt(parent, end) && ctx.splitsElsewhere(end, parentEdge)) {
             return Verdict::Impossible;
+        }
     }
     for (const TIN_Id beside : ctx.parentTrisBeside[childEdge]) {
         if (isDecided(beside) && !contains(parent.tri, beside)) return Verdict::Impossible;
@@ -84,9 +76,10 @@ void PrunePossibleChildrenList(CatLinkContext& ctx, TIN_Id parentEdge) {
 }
 
 bool settleParentEdge(CatLinkContext& ctx, TIN_Id parentEdge) {
+    const TIN_Edge& parent = ctx.parent.edges[parentEdge];
+    if (!isLive(parent)) return true;
     const bool bordersHidden = ctx.parent.sidesOf(parentEdge).hidden > 0;
     if (bordersHidden && !ctx.armed) return false;
-    const TIN_Edge& parent = ctx.parent.edges[parentEdge];
     if (!contains(parent.child, undecided)) return true;
 
     PrunePossibleChildrenList(ctx, parentEdge);
@@ -100,16 +93,17 @@ bool settleParentEdge(CatLinkContext& ctx, TIN_Id parentEdge) {
 }
 
 /// Leaves the candidate without edges once there is nothing more to learn from it.
-void settleSplitCandidate(CatLinkContext& ctx, SplitCandidate& candidate) {
+bool settleSplit(CatLinkContext& ctx, SplitCandidate& candidate) {
     std::vector<TIN_Id>& edges = candidate.parentedgelist;
     const auto splitOf = [&](TIN_Id edge) { return ctx.parent.edges[edge].split; };
     const auto splitsHere = [&](TIN_Id edge) { return splitOf(edge) == candidate.vertex; };
-    if (std::any_of(edges.begin(), edges.end(), splitsHere)) return edges.clear();
-
-    std::erase_if(edges, [&](TIN_Id edge) { return isDecided(splitOf(edge)); });
-    if (edges.size() != 1) return;
-    LinkSplitVertex(ctx, edges.front(), candidate.vertex);
+    if (std::none_of(edges.begin(), edges.end(), splitsHere)) {
+        std::erase_if(edges, [&](TIN_Id edge) { return isDecided(splitOf(edge)); });
+        if (edges.size() > 1) return false;
+        if (!edges.empty()) LinkSplitVertex(ctx, edges.front(), candidate.vertex);
+    }
     edges.clear();
+    return true;
 }
 
 bool settleChildTri(CatLinkContext& ctx, TIN_Id childTri) {
@@ -136,20 +130,16 @@ void LinkEdgesViaTris(CatLinkContext& ctx) {
 }
 
 void InferParentChildLinkage(CatLinkContext& ctx) {
-    workThrough(ctx, ctx.openParentEdges, settleParentEdge);
-    workThrough(ctx, ctx.openParentTris, CheckForCompletedParentTri);
+    ctx.openParentEdges.runPass([&](TIN_Id edge) { return settleParentEdge(ctx, edge); });
+    ctx.openParentTris.runPass([&](TIN_Id tri) { return CheckForCompletedParentTri(ctx, tri); });
 }
 
 void InferSplitVertToParentEdge(CatLinkContext& ctx) {
-    auto& candidates = ctx.splitCandidates;
-    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-        settleSplitCandidate(ctx, *it);
-    }
-    std::erase_if(candidates, [](const SplitCandidate& c) { return c.parentedgelist.empty(); });
+    ctx.openSplits.runPass([&](TIN_Id at) { return settleSplit(ctx, ctx.splitCandidates[at]); });
 }
 
 void InferChildParentLinkage(CatLinkContext& ctx) {
-    workThrough(ctx, ctx.openChildTris, settleChildTri);
+    ctx.openChildTris.runPass([&](TIN_Id tri) { return settleChildTri(ctx, tri); });
 }
 
 }  // namespace cat

@@ -1,19 +1,8 @@
-#include <numeric>
-
 #include "wvcat/link/rules.h"
 #include "wvcat/link/steps.h"
 
 namespace cat {
 namespace {
-
-/// With more edges than this at a vertex, it pays to search from an edge's other end.
-constexpr std::uint32_t largeFan = 32;
-
-std::vector<TIN_Id> allIds(std::size_t count) {
-    std::vector<TIN_Id> ids(count);
-    std::iota(ids.begin(), ids.end(), 0);
-    return ids;
-}
 
 void EraseParentChildLinkage(CatLinkContext& ctx) {
     ctx.replaceInAllLinks(nil, undecided);
@@ -36,8 +25,21 @@ void makeTables(CatLinkContext& ctx) {
     ctx.candidates.resize(ctx.parent.edges.size());
     ctx.unlinkedsplitvertarray.assign(ctx.splitMap.size(), nil);
     ctx.childNodes.reset(TINND_NewTinNodeList(ctx.child.tin));
-    ctx.openParentTris = allIds(ctx.parent.tris.size());
-    ctx.openChildTris = allIds(ctx.child.tris.size());
+    ctx.possibleParents.assign(ctx.child.edges.size());
+    ctx.possibleSplits.assign(ctx.parent.edges.size());
+    ctx.openParentEdges.assign(ctx.parent.edges.size());
+    ctx.openParentTris.assign(ctx.parent.tris.size());
+    ctx.openChildTris.assign(ctx.child.tris.size());
+    ctx.edgesToForce.assign(ctx.child.edges.size());
+}
+
+void numberFans(CatLinkContext& ctx) {
+    ctx.placeInFan.resize(ctx.child.edges.size());
+    for (TIN_Id vertex = 0; vertex < ctx.splitMap.size(); ++vertex) {
+        if (ctx.isNew(vertex)) continue;
+        std::uint32_t place = 0;
+        for (const TIN_Id edge : ctx.childEdgesAt(vertex)) ctx.placeInFan[edge] = place++;
+    }
 }
 
 /// Any part of a parent edge keeps one of its ends.
@@ -57,7 +59,7 @@ bool fitsHiddenBorder(const CatLinkContext& ctx, TIN_Id childEdge) {
 }
 
 bool couldBeHalf(const CatLinkContext& ctx, TIN_Id childEdge, bool ofHiddenBorder) {
-    if (childEdge == nil || isDecided(ctx.child.edges[childEdge].parent)) return false;
+    if (isDecided(ctx.child.edges[childEdge].parent)) return false;
     return !ofHiddenBorder || fitsHiddenBorder(ctx, childEdge);
 }
 
@@ -71,30 +73,37 @@ void notePossibleSplit(CatLinkContext& ctx, TIN_Id vertex, TIN_Id parentEdge) {
     ctx.splitCandidates[place].parentedgelist.push_back(parentEdge);
 }
 
-/// Which end of a parent edge to look from. Always taking the first would cost the square of the
-/// number of edges at the hub of a large fan.
-int endToSearchFrom(const CatLinkContext& ctx, const TIN_Edge& parent) {
-    const auto fanSize = [&](int end) {
-        return TINND_NumEdgesInNode(TINND_GetNode(ctx.childNodes.get(), parent.vert[end]));
-    };
-    return fanSize(0) > std::max(largeFan, fanSize(1)) ? 1 : 0;
+/// The pairs of child edges that lead from a parent edge's first end to its second by way of a new
+/// vertex, clockwise about the first. The list holds until the next call.
+const EdgePairList& detoursOf(CatLinkContext& ctx, const TIN_Edge& parent) {
+    // Always looking from the first end would cost the square of the size of a large fan.
+    const auto fanAt = [&](int end) -> TINND_Node& { return ctx.childEdgesAt(parent.vert[end]); };
+    const int near = fanAt(0).size() <= fanAt(1).size() ? 0 : 1;
+    const int far = 1 - near;
+
+    EdgePairList& detours = ctx.scratch;
+    detours.clear();
+    for (const TIN_Id edge : fanAt(near)) {
+        const TIN_Id via = otherEnd(ctx.child.edges[edge], parent.vert[near]);
+        if (!ctx.isNew(via)) continue;
+        EdgePair detour;
+        detour[near] = edge;
+        detour[far] = ctx.child.findEdge(via, parent.vert[far]);
+        if (detour[far] != nil) detours.push_back(detour);
+    }
+    std::sort(detours.begin(), detours.end(),
+              [&](EdgePair a, EdgePair b) { return ctx.placeInFan[a[0]] < ctx.placeInFan[b[0]]; });
+    return detours;
 }
 
-/// Lists the pairs of child edges that lead from end to end of a parent edge by way of a new
-/// vertex.
 void findPossibleHalves(CatLinkContext& ctx, TIN_Id parentEdge, bool hiddenBorder) {
     const TIN_Edge& parent = ctx.parent.edges[parentEdge];
-    const int from = endToSearchFrom(ctx, parent);
-    const TINND_Node* fan = TINND_GetNode(ctx.childNodes.get(), parent.vert[from]);
-    for (std::uint32_t i = 0; i < TINND_NumEdgesInNode(fan); ++i) {
-        const TIN_Id first = TINND_GetNodeEdgeId(fan, i);
-        const TIN_Id split = otherEnd(ctx.child.edges[first], parent.vert[from]);
-        if (!ctx.isNew(split) || !couldBeHalf(ctx, first, hiddenBorder)) continue;
-        const TIN_Id second = ctx.child.findEdge(split, parent.vert[1 - from]);
+    for (const auto [first, second] : detoursOf(ctx, parent)) {
+        if (!couldBeHalf(ctx, first, hiddenBorder)) continue;
         if (!couldBeHalf(ctx, second, hiddenBorder)) continue;
 
         ctx.candidates[parentEdge].push_back({first, second});
-        notePossibleSplit(ctx, split, parentEdge);
+        notePossibleSplit(ctx, otherEnd(ctx.child.edges[first], parent.vert[0]), parentEdge);
         if (hiddenBorder && ctx.child.sidesOf(first).isHiddenBorder() &&
             ctx.child.sidesOf(second).isHiddenBorder()) {
             ctx.candidates[parentEdge].clear();
@@ -113,6 +122,24 @@ void FindPossibleChildrenOfEdge(CatLinkContext& ctx, TIN_Id parentEdge) {
         if (hiddenBorder && fitsHiddenBorder(ctx, whole)) return LinkEdge(ctx, parentEdge, whole);
     }
     findPossibleHalves(ctx, parentEdge, hiddenBorder);
+}
+
+/// Records which candidates each link bears on, so that the passes can wait for it.
+void indexCandidates(CatLinkContext& ctx) {
+    for (TIN_Id parentEdge = 0; parentEdge < ctx.candidates.size(); ++parentEdge) {
+        for (const auto [first, second] : ctx.candidates[parentEdge]) {
+            ctx.possibleParents.add(first, parentEdge);
+            if (second != nil) ctx.possibleParents.add(second, parentEdge);
+        }
+    }
+    std::vector<SplitCandidate>& splits = ctx.splitCandidates;
+    ctx.unlinkedsplitvertarray.clear();
+    std::reverse(splits.begin(), splits.end());
+    for (TIN_Id at = 0; at < splits.size(); ++at) {
+        for (const TIN_Id edge : splits[at].parentedgelist) ctx.possibleSplits.add(edge, at);
+    }
+    ctx.openSplits.assign(splits.size());
+    ctx.splitsToGuess.assign(splits.size());
 }
 
 void FindClonedTris(CatLinkContext& ctx) {
@@ -136,15 +163,13 @@ void FindClonedTris(CatLinkContext& ctx) {
 void PopulateLinkContext(CatLinkContext& ctx) {
     EraseParentChildLinkage(ctx);
     makeTables(ctx);
+    numberFans(ctx);
     markUnparentableEdges(ctx);
     for (TIN_Id id = 0; id < ctx.parent.edges.size(); ++id) {
-        if (!isLive(ctx.parent.edges[id])) continue;
-        ctx.openParentEdges.push_back(id);
-        FindPossibleChildrenOfEdge(ctx, id);
+        if (isLive(ctx.parent.edges[id])) FindPossibleChildrenOfEdge(ctx, id);
     }
-    ctx.childNodes.reset();
-    ctx.unlinkedsplitvertarray.clear();
     FindClonedTris(ctx);
+    indexCandidates(ctx);
 }
 
 }  // namespace cat

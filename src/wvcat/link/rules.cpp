@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "wvcat/link/changes.h"
 #include "wvessential/wvexception.h"
 
 namespace cat {
@@ -32,29 +33,30 @@ void follow(CatLinkContext& ctx, Consequence consequence) {
     --ctx.consequenceDepth;
 }
 
-/// Puts `value` into the first slot that holds `vacancy`, unless a slot has it already. Returns
-/// whether one has it now.
-bool place(CatLinkContext& ctx, std::span<TIN_Id> slots, TIN_Id value, TIN_Id vacancy = undecided) {
-    if (contains(slots, value)) return true;
-    const auto slot = std::find(slots.begin(), slots.end(), vacancy);
-    if (slot == slots.end()) return false;
-    ctx.set(*slot, value);
-    return true;
+/// The slot that holds `value`, or else the first that holds `vacancy`, or else -1.
+int slotFor(std::span<const TIN_Id> slots, TIN_Id value, TIN_Id vacancy = undecided) {
+    const auto slot =
+        std::find(slots.begin(), slots.end(), contains(slots, value) ? value : vacancy);
+    return slot == slots.end() ? -1 : static_cast<int>(slot - slots.begin());
 }
 
-void setLinks(CatLinkContext& ctx, TIN_Edge& parent, TIN_Id split, EdgePair children) {
-    ctx.set(parent.split, split);
-    ctx.set(parent.child[0], children[0]);
-    ctx.set(parent.child[1], children[1]);
+void addChildEdge(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id split, TIN_Id childEdge) {
+    EdgePair children = std::to_array(ctx.parent.edges[parentEdge].child);
+    const int slot = slotFor(children, childEdge);
+    require(slot >= 0, "a parent edge has no slot left");
+    children[slot] = childEdge;
+    setLinksOfParentEdge(ctx, parentEdge, split, children);
 }
 
-void reopen(CatLinkContext& ctx, TIN_Edge& parent) {
-    setLinks(ctx, parent, undecided, {undecided, undecided});
+void reopen(CatLinkContext& ctx, TIN_Id parentEdge) {
+    setLinksOfParentEdge(ctx, parentEdge, undecided, {undecided, undecided});
 }
 
-void decideParentOfEdge(CatLinkContext& ctx, TIN_Id childEdge, TIN_Id parentEdge) {
-    ctx.set(ctx.child.edges[childEdge].parent, parentEdge);
-    --ctx.undecidedChildEdges;
+void closeOpenSlots(CatLinkContext& ctx, TIN_Id parentTri) {
+    const auto& slots = ctx.parent.tris[parentTri].child;
+    for (int slot = 0; slot < std::ssize(slots); ++slot) {
+        if (!isDecided(slots[slot])) setChildOfTri(ctx, parentTri, slot, nil);
+    }
 }
 
 void reportProgress(const CatLinkContext& ctx) {
@@ -80,18 +82,18 @@ void inferParentEdgeFromSides(CatLinkContext& ctx, TIN_Id childEdge) {
 
     const TIN_Id parentEdge = sharedEdge(ctx.parent.tris[left], ctx.parent.tris[right]);
     if (parentEdge != nil) {
-        TIN_Edge& parent = ctx.parent.edges[parentEdge];
-        if (parent.child[0] == nil && parent.child[1] == nil) reopen(ctx, parent);
+        const TIN_Edge& parent = ctx.parent.edges[parentEdge];
+        if (parent.child[0] == nil && parent.child[1] == nil) reopen(ctx, parentEdge);
     }
     LinkEdge(ctx, parentEdge, childEdge);
 }
 
 /// Says which parent triangle, or nil, lies on one side of a child edge.
 void EdgeMustHaveParentTri(CatLinkContext& ctx, TIN_Id childEdge, TIN_Id parentTri, int side) {
-    auto& beside = ctx.parentTrisBeside[childEdge];
+    const auto& beside = ctx.parentTrisBeside[childEdge];
     if (beside[side] == parentTri) return;
     require(!isDecided(beside[side]), "a child edge has two parent triangles on one side");
-    ctx.set(beside[side], parentTri);
+    setParentTriBeside(ctx, childEdge, side, parentTri);
     if (contains(beside, undecided)) return;
 
     const TIN_Edge& child = ctx.child.edges[childEdge];
@@ -108,19 +110,16 @@ TIN_Id splitVertexOf(const TIN_Edge& parent, const TIN_Edge& child) {
 
 /// The parent edge's side of a link. Returns false if what is known of the split rules it out.
 bool acceptChildEdge(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id childEdge) {
-    TIN_Edge& parent = ctx.parent.edges[parentEdge];
+    const TIN_Edge& parent = ctx.parent.edges[parentEdge];
     const TIN_Id split = splitVertexOf(parent, ctx.child.edges[childEdge]);
     if (split == nil) {
         require(!isReal(parent.split), "a parent edge is both split and whole");
-        setLinks(ctx, parent, nil, {childEdge, nil});
+        setLinksOfParentEdge(ctx, parentEdge, nil, {childEdge, nil});
         return true;
     }
     if (ctx.splitsElsewhere(split, parentEdge)) return false;
     if (isReal(parent.split) && parent.split != split) return false;
-
-    require(place(ctx, parent.child, childEdge), "a parent edge has too many children");
-    ctx.set(parent.split, split);
-    ctx.set(ctx.splitMap[split], parentEdge);
+    addChildEdge(ctx, parentEdge, split, childEdge);
     return true;
 }
 
@@ -147,9 +146,12 @@ bool acceptChildTri(CatLinkContext& ctx, TIN_Id parentTri, TIN_Id childTri) {
     const TIN_Id known = ctx.child.parentOfTri(childTri);
     if (childTri != nil && isDecided(known) && known != parentTri) return false;
 
-    auto& slots = ctx.parent.tris[parentTri].child;
+    const auto& slots = ctx.parent.tris[parentTri].child;
+    int slot = slotFor(slots, childTri);
     // A slot that was closed too early is still better than a face that nothing leads to.
-    return place(ctx, slots, childTri) || place(ctx, slots, childTri, nil);
+    if (slot < 0) slot = slotFor(slots, childTri, nil);
+    if (slot >= 0) setChildOfTri(ctx, parentTri, slot, childTri);
+    return slot >= 0;
 }
 
 void spreadParentOfTri(CatLinkContext& ctx, TIN_Id childTri) {
@@ -174,23 +176,30 @@ bool hasAllChildren(const CatLinkContext& ctx, const TIN_Tri& parent) {
     return splitEdges == 0 || children == splitEdges + 1;
 }
 
+/// Where the child level ends, the last edges are often split for the sake of the triangles that
+/// stay. To drop such an edge would take those along, and then all that borders on them.
+bool maySplitForNeighbour(const CatLinkContext& ctx, TIN_Id parentTri, TIN_Id parentEdge) {
+    const TIN_Id neighbour = ctx.parent.across(parentEdge, parentTri);
+    return neighbour != nil && !ctx.hasDroppedOut(neighbour) && !ctx.candidates[parentEdge].empty();
+}
+
 /// The edges of a triangle that drops out go with it, but for those that the child level keeps.
 void TriDroppedOut(CatLinkContext& ctx, TIN_Id parentTri) {
-    TIN_Tri& parent = ctx.parent.tris[parentTri];
+    const TIN_Tri& parent = ctx.parent.tris[parentTri];
     if (parent.child[0] == nil) return;
     // Children that are known outweigh an edge that is missing.
     if (std::any_of(std::begin(parent.child), std::end(parent.child), isReal)) return;
 
-    for (TIN_Id& slot : parent.child) ctx.set(slot, nil);
+    closeOpenSlots(ctx, parentTri);
     for (const TIN_Id parentEdge : parent.edge) {
         const TIN_Edge& edge = ctx.parent.edges[parentEdge];
         const TIN_Id childEdge = isDecided(edge.child[0])
                                      ? edge.child[0]
                                      : ctx.child.findEdge(edge.vert[0], edge.vert[1]);
-        if (childEdge == nil) {
-            EdgeDroppedOut(ctx, parentEdge);
-        } else {
+        if (childEdge != nil) {
             LinkEdge(ctx, parentEdge, childEdge);
+        } else if (!maySplitForNeighbour(ctx, parentTri, parentEdge)) {
+            EdgeDroppedOut(ctx, parentEdge);
         }
     }
 }
@@ -199,15 +208,15 @@ void TriDroppedOut(CatLinkContext& ctx, TIN_Id parentTri) {
 
 void LinkEdge(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id childEdge) {
     require(isReal(parentEdge), "parentedgeid != TIN_NIL_EDGE");
-    TIN_Edge& parent = ctx.parent.edges[parentEdge];
+    const TIN_Edge& parent = ctx.parent.edges[parentEdge];
     if (childEdge == nil) {
-        require(place(ctx, parent.child, nil), "a parent edge has no slot left to close");
+        addChildEdge(ctx, parentEdge, parent.split, nil);
     } else {
         if (!acceptChildEdge(ctx, parentEdge, childEdge)) return;
         if (const TIN_Id known = ctx.child.edges[childEdge].parent; isDecided(known)) {
             return require(known == parentEdge, "a child edge has two parents");
         }
-        decideParentOfEdge(ctx, childEdge, parentEdge);
+        setParentOfEdge(ctx, childEdge, parentEdge);
         reportProgress(ctx);
         linkOtherHalf(ctx, parentEdge, childEdge);
         inheritSides(ctx, parentEdge, childEdge);
@@ -216,7 +225,7 @@ void LinkEdge(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id childEdge) {
 }
 
 void markInnerEdge(CatLinkContext& ctx, TIN_Id childEdge) {
-    decideParentOfEdge(ctx, childEdge, nil);
+    setParentOfEdge(ctx, childEdge, nil);
 }
 
 bool LinkDuplicateEdges(CatLinkContext& ctx, TIN_Id childEdge) {
@@ -238,19 +247,16 @@ void LinkSplitVertex(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id vertex) {
     // Reopening links for a split that is then refused would undo them at every pass.
     if (ctx.splitsElsewhere(vertex, parentEdge)) return;
 
-    TIN_Edge& parent = ctx.parent.edges[parentEdge];
+    const TIN_Edge& parent = ctx.parent.edges[parentEdge];
     if (isReal(parent.split)) {
         require(parent.split == vertex, "a parent edge has two splits");
     } else {
-        reopen(ctx, parent);
+        reopen(ctx, parentEdge);
     }
     for (const TIN_Id end : parent.vert) {
         const TIN_Id half = ctx.child.findEdge(end, vertex);
         if (half == nil) continue;
-        if (TIN_Id& known = ctx.child.edges[half].parent; known == nil) {
-            ctx.set(known, undecided);
-            ++ctx.undecidedChildEdges;
-        }
+        if (ctx.child.edges[half].parent == nil) setParentOfEdge(ctx, half, undecided);
         LinkEdge(ctx, parentEdge, half);
     }
 }
@@ -258,7 +264,7 @@ void LinkSplitVertex(CatLinkContext& ctx, TIN_Id parentEdge, TIN_Id vertex) {
 void LinkTri(CatLinkContext& ctx, TIN_Id parentTri, TIN_Id childTri) {
     const bool accepted = acceptChildTri(ctx, parentTri, childTri);
     if (isReal(childTri) && !isDecided(ctx.child.tris[childTri].parent)) {
-        ctx.set(ctx.child.tris[childTri].parent, parentTri);
+        setParentOfTri(ctx, childTri, parentTri);
         if (accepted) --ctx.unlinkedChildTris;
         follow(ctx, {spreadParentOfTri, childTri});
     }
@@ -280,19 +286,17 @@ bool CheckForCompletedParentTri(CatLinkContext& ctx, TIN_Id parentTri) {
     if (parentTri == nil) return false;
     if (ctx.completed[parentTri]) return true;
 
-    TIN_Tri& parent = ctx.parent.tris[parentTri];
-    ctx.completed[parentTri] = !contains(parent.child, undecided);
+    const TIN_Tri& parent = ctx.parent.tris[parentTri];
+    if (!contains(parent.child, undecided)) markCompleted(ctx, parentTri);
     if (!hasAllChildren(ctx, parent)) return false;
-    for (TIN_Id& slot : parent.child) {
-        if (!isDecided(slot)) ctx.set(slot, nil);
-    }
+    closeOpenSlots(ctx, parentTri);
     return true;
 }
 
 void EdgeDroppedOut(CatLinkContext& ctx, TIN_Id parentEdge) {
-    TIN_Edge& parent = ctx.parent.edges[parentEdge];
+    const TIN_Edge& parent = ctx.parent.edges[parentEdge];
     if (parent.child[0] == nil) return;
-    setLinks(ctx, parent, nil, {nil, nil});
+    setLinksOfParentEdge(ctx, parentEdge, nil, {nil, nil});
     for (const TIN_Id tri : parent.tri) {
         if (tri != nil && !isHidden(ctx.parent.tris[tri])) follow(ctx, {TriDroppedOut, tri});
     }

@@ -21,9 +21,6 @@ void InferSplitVertToParentEdge(CatLinkContext& ctx);
 /// Gives child triangles the parents of their neighbours across inner edges.
 void InferChildParentLinkage(CatLinkContext& ctx);
 
-/// Links each new vertex to the parent edge that it morphs nearest to, unless there is a tie.
-void GuessSplitVertToParentEdge(CatLinkContext& ctx);
-
 /// For when the three passes get no further: guesses, and failing that forces each open child edge.
 void HandleAmbiguousCases(CatLinkContext& ctx);
 
