@@ -35,6 +35,13 @@ T* allocateZeros(std::int32_t count) {
     return static_cast<T*>(std::calloc(std::max(count, 1), sizeof(T)));
 }
 
+/// Looks ahead on a copy of the stream.
+std::uint64_t lengthOfRun(FltStream stream, int opcode) {
+    const std::uint64_t start = stream.offset;
+    while (FLTSTR_NextRecord(&stream) == opcode && opcode != flt::op::none) continue;
+    return stream.offset - start;
+}
+
 void readEntries(FltStream* stream, int opcode, FLTKEY_KeyTable& table) {
     int filled = 0;
     const auto take = [&](std::size_t start, int announced) {
@@ -78,11 +85,12 @@ FLTKEY_KeyTable* FLTKEY_ReadKeyTable(FltStream* stream, int opcode) {
     table->length = header.get(flt::fltRecordHeader::length);
     FLTSTR_CopyRecordData(stream, table->header.data(), 0, table->header.size());
 
-    const std::uint64_t bytesLeft = stream->length - stream->offset;
+    // One entry to a byte leaves room for a run that lacks some. Going by the rest of the image
+    // would let every one of a file's tables be as large as the file.
+    const std::uint64_t room = lengthOfRun(*stream, opcode);
     const std::int32_t dataSize = header.get(headerRecord::dataSize);
-    table->numEntries =
-        countWithin(header.get(headerRecord::numEntries), bytesLeft / flt::keyEntrySize);
-    table->dataSize = countWithin(dataSize, bytesLeft);
+    table->numEntries = countWithin(header.get(headerRecord::numEntries), room);
+    table->dataSize = countWithin(dataSize, room);
     table->entries = allocateZeros<fltKeyTableEntry>(table->numEntries);
     table->data = allocateZeros<char>(table->dataSize);
     if (!table->entries || !table->data) {

@@ -14,7 +14,7 @@ struct FLTKEY_KeyTable {
     std::array<char, 28> header;  ///< the start of that record's body, as stored
     char* data;
     fltKeyTableEntry* entries;
-    /// These two are the header's figures, cut to what the image has room for.
+    /// These two are the header's figures, cut to the length of the run in bytes.
     std::int32_t numEntries;
     std::int32_t dataSize;
 };

@@ -19,8 +19,9 @@ using support::makeTerrain;
 using support::Terrain;
 
 /// Behind this mark, each triangle is four bytes: its level and whether it is hidden, then its
-/// corners.
+/// corners. Behind the other, every vertex also morphs so far away that all distances tie.
 constexpr std::string_view sketchMark = "S";
+constexpr std::string_view tiedSketchMark = "T";
 constexpr int sketchLevels = 4;
 constexpr int hiddenBit = 4;
 
@@ -30,13 +31,13 @@ const Terrain& grid() {
     return terrain;
 }
 
-std::string sketchOf(const Terrain& terrain) {
+std::string sketchOf(const Terrain& terrain, std::string_view mark = sketchMark) {
     const auto onGrid = [&](int vertex) {
         char place = 0;
         while (grid().vertices[place].position != terrain.vertices[vertex].position) ++place;
         return place;
     };
-    std::string sketch(sketchMark);
+    std::string sketch(mark);
     for (std::size_t level = 0; level < terrain.levels.size(); ++level) {
         for (const Terrain::Triangle& triangle : terrain.levels[level]) {
             sketch += static_cast<char>(level + (triangle.hidden ? hiddenBit : 0));
@@ -48,6 +49,9 @@ std::string sketchOf(const Terrain& terrain) {
 
 std::string imageOf(std::string_view sketch) {
     Terrain terrain{grid().vertices, {}};
+    if (sketch.starts_with(tiedSketchMark)) {
+        for (Terrain::Vertex& vertex : terrain.vertices) vertex.morphTarget = {1e30, 1e30, 0};
+    }
     terrain.levels.resize(sketchLevels);
     for (std::size_t at = sketchMark.size(); at + 4 <= sketch.size(); at += 4) {
         const auto byte = [&](int i) { return static_cast<unsigned char>(sketch[at + i]); };
@@ -86,6 +90,17 @@ void requireIndexesInRange(const CatMesh& mesh) {
     }
 }
 
+void requireNoFaceWithTwoParents(const CatMesh& mesh) {
+    std::vector<bool> hasParent(mesh.numFaces);
+    for (const CatFace& face : std::span(mesh.faces, mesh.numFaces)) {
+        for (const int child : face.child) {
+            if (child == CAT_NIL_INDEX) continue;
+            if (hasParent[child] || mesh.faces[child].level != face.level + 1) std::abort();
+            hasParent[child] = true;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> fuzz::seeds() {
@@ -96,13 +111,15 @@ std::vector<std::string> fuzz::seeds() {
             catFile(irregular, {.withData = false}),
             sketchOf(grid()),
             sketchOf(irregular),
+            sketchOf(irregular, tiedSketchMark),
             sketchOf(makeTerrain({.splitChance = 0.7}))};
 }
 
 void fuzz::run(std::string_view input) {
     if (input.empty()) return;
-    const std::string drawn = input.starts_with(sketchMark) ? imageOf(input) : "";
-    const std::string_view image = drawn.empty() ? input : drawn;
+    const bool isSketch = input.starts_with(sketchMark) || input.starts_with(tiedSketchMark);
+    const std::string drawn = isSketch ? imageOf(input) : "";
+    const std::string_view image = isSketch ? drawn : input;
 
     CatMesh* mesh = nullptr;
     std::size_t end = 0;
@@ -111,6 +128,8 @@ void fuzz::run(std::string_view input) {
             CATLDR_LoadCat(image.data(), image.size(), nullptr, findNeighbour, 1, 0, &end, nullptr);
     });
     if (end > image.size()) std::abort();
-    if (!raised && mesh) requireIndexesInRange(*mesh);
+    if (raised || !mesh) return;
+    requireIndexesInRange(*mesh);
+    requireNoFaceWithTwoParents(*mesh);
     CATC_FreeMesh(mesh, nullptr);
 }

@@ -112,8 +112,8 @@ TEST(KeyTable, WrongFiguresAreReportedAndCutToTheBytesThatAreThere) {
         int numKeys, dataBytes;
         bool mismatch;
     } cases[] = {
-        {total, 10, 10, 4, false},     {total, huge, 17, 4, false},    {total, -1, 0, 4, false},
-        {dataSize, 3, 1, 3, true},     {dataSize, huge, 1, 280, true}, {dataSize, -1, 1, 0, true},
+        {total, 10, 10, 4, false},     {total, huge, 80, 4, false},   {total, -1, 0, 4, false},
+        {dataSize, 3, 1, 3, true},     {dataSize, huge, 1, 80, true}, {dataSize, -1, 1, 0, true},
         {byteCount, huge, 1, 4, true}, {byteCount, -4, 1, 4, true},
     };
     for (const auto& c : cases) {
