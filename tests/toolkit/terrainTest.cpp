@@ -77,6 +77,14 @@ TEST(Terrain, PointsGoOntoTheFinestFaceOnTheirLineAndFollowChanges) {
     EXPECT_EQ(kxGetASDBBox(terrain.get()).max, (kxVec3{8, 8, 28}));
 }
 
+TEST(Terrain, OfTwoFacesOfOneLevelTheNearerTakesAPoint) {
+    const auto terrain =
+        terrainOf({{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {0, 0, 9}, {8, 0, 9}, {0, 8, 9}},
+                  {face(0, {0, 1, 2}), face(0, {3, 4, 5})});
+    EXPECT_EQ(pointsIn(addQuery(*terrain, {{1, 1, 4}, {1, 1, 6}})),
+              (std::vector<kxVec3>{{1, 1, 1}, {1, 1, 9}}));
+}
+
 TEST(Terrain, DamagedFacesAndPointsMeetNothing) {
     const auto terrain =
         terrainOf({{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {NAN, 0, 0}, {50, 50, INFINITY}, {99, 99, 99}},
