@@ -1,7 +1,11 @@
 #include "summary.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "kx/graph.h"
 #include "kx/terrain.h"
+#include "pointCloud.h"
 
 namespace kxload {
 namespace {
@@ -14,60 +18,118 @@ std::uint64_t verticesBeyond(int opening, const kxGeoSet& geoSet) {
     return count;
 }
 
-// Turning a box would make it larger than what it holds, so each vertex is moved by itself.
-kxBox worldBox(const kxGeode& geode, const kxMatrix4d& toWorld) {
-    const bool isIdentity = toWorld == kxMatrix4d{};
-    kxBox box;
-    for (const auto& geoSet : geode.geoSets()) {
-        if (isIdentity) {
-            box.extendBy(geoSet->vertexBox());
-            continue;
-        }
-        const auto coords = geoSet->coords();
-        for (int i = 0, count = coords ? geoSet->getNumVerts() : 0; i < count; ++i) {
-            box.extendBy(kxVec3::from(toWorld.xformPt(kxVec3d::from(coords[i]))));
-        }
-    }
-    return box;
+template <class Visit>
+void forEachVertex(const kxGeoSet& geoSet, Visit visit) {
+    const auto coords = geoSet.coords();
+    for (int i = 0, count = coords ? geoSet.getNumVerts() : 0; i < count; ++i) visit(coords[i]);
 }
 
-kxBox worldBox(const kxASD& terrain, const kxMatrix4d& toWorld) {
-    if (toWorld == kxMatrix4d{}) return terrain.ownBox();
-    kxBox box;
+template <class Visit>
+void forEachVertex(const kxASD& terrain, Visit visit) {
     for (const kxASDFace& face : terrain.faces()) {
-        const auto corners = terrain.cornersOf(face);
-        if (!corners) continue;
-        for (const kxVec3& corner : *corners) {
-            box.extendBy(kxVec3::from(toWorld.xformPt(kxVec3d::from(corner))));
-        }
+        if (const auto corners = terrain.cornersOf(face)) std::ranges::for_each(*corners, visit);
     }
-    return box;
 }
+
+kxBox ownBox(const kxGeoSet& geoSet) {
+    return geoSet.vertexBox();
+}
+
+kxBox ownBox(const kxASD& terrain) {
+    return terrain.ownBox();
+}
+
+/// Turning a box would make it larger than what it holds, so each vertex is moved by itself.
+template <class Shape>
+void extend(kxBox& bounds, const Shape& shape, const kxMatrix4d& toWorld) {
+    if (toWorld == kxMatrix4d{}) return bounds.extendBy(ownBox(shape));
+    forEachVertex(shape, [&](const kxVec3& vertex) {
+        bounds.extendBy(kxVec3::from(toWorld.xformPt(kxVec3d::from(vertex))));
+    });
+}
+
+template <class Shape>
+PointCloud cloudOf(const Shape& shape) {
+    std::vector<kxVec3> points;
+    forEachVertex(shape, [&](const kxVec3& vertex) { points.push_back(vertex); });
+    return PointCloud(std::move(points));
+}
+
+/// Adds each placement of a geoset or a terrain to a summary, in a time that does not grow with its
+/// size once it has been met a few times.
+class Tally {
+public:
+    explicit Tally(Summary& summary) : summary_(summary) {}
+
+    void add(const kxGeoSet& geoSet, const kxMatrix4d& toWorld) {
+        if (geoSet.getNumPrims() <= fewPrimitives && geoSet.getNumVerts() <= fewVertices) {
+            summary_.primitives += Primitives(geoSet);
+            return extend(summary_.bounds, geoSet, toWorld);
+        }
+        Known& known = known_[&geoSet];
+        if (known.placements == 0) known.primitives = Primitives(geoSet);
+        summary_.primitives += known.primitives;
+        place(geoSet, known, toWorld);
+    }
+
+    void add(const kxASD& terrain, const kxMatrix4d& toWorld) {
+        summary_.terrainFaces += terrain.faces().size();
+        place(terrain, known_[terrain.faces().data()], toWorld);  // clones share their tables
+    }
+
+private:
+    static constexpr int fewPrimitives = 64;
+    static constexpr int fewVertices = 64;
+    static constexpr int fewPlacements = 16;
+
+    struct Known {
+        int placements = 0;
+        Primitives primitives;
+        std::optional<PointCloud> cloud;
+    };
+
+    template <class Shape>
+    void place(const Shape& shape, Known& known, const kxMatrix4d& toWorld) {
+        if (++known.placements <= fewPlacements) return extend(summary_.bounds, shape, toWorld);
+        if (!known.cloud) known.cloud = cloudOf(shape);
+        known.cloud->extend(summary_.bounds, toWorld);
+    }
+
+    Summary& summary_;
+    std::unordered_map<const void*, Known> known_;
+};
 
 }  // namespace
 
-void Primitives::add(const kxGeode& geode) {
-    for (const auto& geoSet : geode.geoSets()) {
-        switch (geoSet->getPrimType()) {
-            case KxPrimPoints: points += geoSet->getNumPrims(); break;
-            case KxPrimTriangles: triangles += geoSet->getNumPrims(); break;
-            case KxPrimLines:
-            case KxPrimLineStrips:
-            case KxPrimFlatLineStrips: lines += verticesBeyond(1, *geoSet); break;
-            default: triangles += verticesBeyond(2, *geoSet); break;
-        }
+Primitives::Primitives(const kxGeoSet& geoSet) {
+    switch (geoSet.getPrimType()) {
+        case KxPrimPoints: points = geoSet.getNumPrims(); break;
+        case KxPrimTriangles: triangles = geoSet.getNumPrims(); break;
+        case KxPrimLines:
+        case KxPrimLineStrips:
+        case KxPrimFlatLineStrips: lines = verticesBeyond(1, geoSet); break;
+        default: triangles = verticesBeyond(2, geoSet); break;
     }
 }
 
+void Primitives::operator+=(const Primitives& other) {
+    triangles += other.triangles;
+    lines += other.lines;
+    points += other.points;
+}
+
+void Primitives::add(const kxGeode& geode) {
+    for (const auto& geoSet : geode.geoSets()) *this += Primitives(*geoSet);
+}
+
 Summary::Summary(kxNode& root) {
-    kx::forEachPath(root, [this](const kxNode& node, const kxMatrix4d& toWorld, int) {
+    Tally tally(*this);
+    kx::forEachPath(root, [&](const kxNode& node, const kxMatrix4d& toWorld, int) {
         ++nodes;
         if (const auto* geode = kx::cast<kxGeode>(&node)) {
-            primitives.add(*geode);
-            bounds.extendBy(worldBox(*geode, toWorld));
+            for (const auto& geoSet : geode->geoSets()) tally.add(*geoSet, toWorld);
         } else if (const auto* terrain = kx::cast<kxASD>(&node)) {
-            terrainFaces += terrain->faces().size();
-            bounds.extendBy(worldBox(*terrain, toWorld));
+            tally.add(*terrain, toWorld);
         }
     });
 }

@@ -8,10 +8,14 @@
 namespace kxload {
 
 struct Primitives {
+    Primitives() = default;
+    explicit Primitives(const kxGeoSet& geoSet);
+
     std::uint64_t triangles = 0;
     std::uint64_t lines = 0;
     std::uint64_t points = 0;
 
+    void operator+=(const Primitives& other);
     void add(const kxGeode& geode);
 };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "support/command.h"
+#include "support/fltFile.h"
 #include "support/tempDir.h"
 
 namespace {
@@ -19,6 +20,18 @@ TEST(Kxload, PrintsTheTreeAndTheSummaryOfEveryPath) {
     kxGeode "two\x0alines" geosets=3 triangles=2 lines=1 points=1
 summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,-20.5,0 max=11,1,34
 )");
+}
+
+TEST(Kxload, SumsUpManyPlacementsOfALargeShapeWithoutGoingOverItEachTime) {
+    std::vector<FltVertex> lights;
+    for (int i = 0; i < 16000; ++i) lights.push_back({.position{i % 100 * 1.0, i / 100 * 1.0, 0}});
+    FltFile file = FltFile().group().translate({0, 0, 1}).replicate(29999).push();
+    file.group().matrix({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1}).replicate(3).push();
+    file.lightPoint(lights).pop().pop();
+
+    const TempDir dir;
+    EXPECT_THAT(runKxload("--summary " + dir.write("a.flt", file.bytes())).output,
+                HasSubstr("points=1920000000 terrain=0 min=-159,-159,0 max=159,159,30002\n"));
 }
 
 TEST(Kxload, GoesOnBehindAFileThatFailsAndThenReportsIt) {

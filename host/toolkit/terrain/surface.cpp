@@ -51,12 +51,6 @@ struct Line {
     }
 };
 
-int longestAxis(const kxBox& box) {
-    const kxVec3 size = box.max - box.min;
-    if (size.x >= size.y && size.x >= size.z) return 0;
-    return size.y >= size.z ? 1 : 2;
-}
-
 /// Three times the middle of the triangle along one axis.
 double placeOf(const kxASD::Triangle& corners, int axis) {
     return static_cast<double>(corners[0][axis]) + corners[1][axis] + corners[2][axis];
@@ -103,7 +97,7 @@ void Surface::arrange(std::size_t begin, std::size_t end) {
     }
     boxes_[middle] = box;
     std::nth_element(faces_.data() + begin, faces_.data() + middle, faces_.data() + end,
-                     [axis = longestAxis(box)](const Face& a, const Face& b) {
+                     [axis = box.longestAxis()](const Face& a, const Face& b) {
                          return placeOf(a.corners, axis) < placeOf(b.corners, axis);
                      });
     arrange(begin, middle);

@@ -83,6 +83,12 @@ struct kxBox {
     /// This box, or one of no size at the origin if it is empty.
     kxBox orZero() const { return isEmpty() ? kxBox{{0, 0, 0}, {0, 0, 0}} : *this; }
 
+    int longestAxis() const {
+        const kxVec3 size = max - min;
+        if (size.x >= size.y && size.x >= size.z) return 0;
+        return size.y >= size.z ? 1 : 2;
+    }
+
     /// A coordinate that is not a number is passed over.
     void extendBy(const kxVec3& p) {
         min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
