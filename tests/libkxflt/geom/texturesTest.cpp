@@ -47,6 +47,16 @@ TEST_F(Textures, AreFoundByTheirLastComponentAndSharedByPath) {
     EXPECT_EQ(notices.text(), "");
 }
 
+TEST_F(Textures, OfOneFileUnderSeveralNamesShareTheirImage) {
+    addTexture("a.rgb", plain);
+    const FltFile file = FltFile().texture(0, "a.rgb").texture(1, "././a.rgb");
+    const auto states = statesOf(database.load(withFaces(file, {{.texture = 0}, {.texture = 1}})));
+    const kxTexture* second = textureOf(states.at(1));
+    EXPECT_THAT(second->getName(), testing::EndsWith("/././a.rgb"));
+    EXPECT_NE(second->getImage(nullptr), nullptr);
+    EXPECT_EQ(second->getImage(nullptr), textureOf(states[0])->getImage(nullptr));
+}
+
 TEST_F(Textures, ThatCannotBeHadAreReportedOnce) {
     const std::string bare = database.add("bare.rgb", RgbImage::filled(1, 1, {0}).verbatim());
     const std::string broken = database.add("broken.rgb", "no image");

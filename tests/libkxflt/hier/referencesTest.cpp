@@ -208,8 +208,12 @@ TEST(Expansion, ATinyFileThatAsksForTooMuchFailsBeforeTheMemoryIsSpent) {
     faces.faceRecord().translate({1, 0, 0}).replicate(32767).push();
     faces.vertices(std::vector<FltVertex>(1000)).pop();
 
+    FltFile longNames = FltFile().instanceDefinition(0).push().group();
+    longNames.longId(std::string(60000, 'x')).pop();
+    for (int i = 0; i < 25000; ++i) longNames.instanceReference(0);
+
     for (const FltFile& file :
-         {doubling, selfDoubling, switches, replications, sideBySide, faces}) {
+         {doubling, selfDoubling, switches, replications, sideBySide, faces, longNames}) {
         std::size_t whileConverting = 0;
         const std::size_t before = kxGetNumAllocations();
         const ScopedNodeCallback watch([&](auto...) { whileConverting = kxGetNumAllocations(); });
@@ -234,6 +238,30 @@ TEST(Expansion, FilesCannotBeReadAgainWithoutEnd) {
     const Notices notices;
     EXPECT_FALSE(database.load("0.flt"));
     EXPECT_TRUE(notices.contains("  database expands beyond"));
+}
+
+TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
+    const Database database;
+    FltFile dense, readAgain, missing, decals;
+    for (int i = 0; i < 2000; ++i) dense.raw(record(2, 4));
+    database.add("dense.flt", dense);
+    for (int i = 0; i < 20; ++i) readAgain.external("." + std::string(i + 1, '/') + "dense.flt");
+    for (int i = 0; i < 1000; ++i) missing.external(std::to_string(i));
+    for (int level = 0; level < 100; ++level) decals.unitTriangle().pushSubface();
+
+    // Masks that share a child take little memory. These leave about 20,000 of the budget.
+    FltFile spender = FltFile().instanceDefinition(0).push();
+    spender.switchBead("s", std::vector(9992u, 1u)).push().group().push();
+    for (int i = 1; i < 1000; ++i) spender.raw(record(2, 4));
+    database.add("spender.flt", spender.pop().pop().pop());
+    EXPECT_TRUE(database.load("spender.flt"));
+    for (const FltFile& file : {readAgain, missing, decals}) {
+        const Notices notices;
+        database.add("asker.flt", file);
+        EXPECT_TRUE(database.load("asker.flt"));
+        EXPECT_FALSE(database.load(FltFile().external("spender.flt").external("asker.flt")));
+        EXPECT_TRUE(notices.contains("  database expands beyond"));
+    }
 }
 
 TEST(Expansion, AMillionPlacedInstancesLoad) {

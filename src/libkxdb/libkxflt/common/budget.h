@@ -2,9 +2,11 @@
 // makes copies, or further paths to one node, pays for them here before it allocates anything.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
+#include "kx/memoryUse.h"
 #include "libkxflt/common/fileId.h"
 
 namespace flt {
@@ -14,6 +16,9 @@ class Budget {
 public:
     /// What one vertex of a replicated face costs.
     static constexpr std::uint64_t perVertex = 2;
+
+    /// The bytes of memory that count as much as a node.
+    static constexpr std::int64_t memoryPerCost = 128;
 
     std::uint64_t limit() const { return limit_; }
 
@@ -41,6 +46,23 @@ public:
         return true;
     }
 
+    bool hasRead(const FileId& file) const { return filesRead_.contains(file); }
+
+    /// What a file's size cannot tell is how much memory its conversion takes. So a further one
+    /// notes `unpaidMemory` before it starts, and pays for the growth when it is done.
+    std::int64_t unpaidMemory() const {
+        return static_cast<std::int64_t>(kxGetBytesInUse()) - paidMemory_;
+    }
+
+    bool payForMemorySince(std::int64_t unpaidBefore) {
+        const std::int64_t growth = std::max<std::int64_t>(unpaidMemory() - unpaidBefore, 0);
+        excuseMemory(growth);
+        return charge(growth / memoryPerCost);
+    }
+
+    /// For memory that is no copy of anything, whichever conversion happens to ask for it.
+    void excuseMemory(std::int64_t bytes) { paidMemory_ += bytes; }
+
     bool exceeded() const { return exceeded_; }
 
 private:
@@ -50,6 +72,7 @@ private:
 
     std::uint64_t limit_ = 10'000'000;  // a million instances of ten nodes, from the smallest file
     std::uint64_t spent_ = 0;
+    std::int64_t paidMemory_ = 0;
     bool exceeded_ = false;
     std::set<FileId> filesRead_;
 };

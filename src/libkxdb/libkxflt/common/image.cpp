@@ -51,13 +51,23 @@ void seal(char* image, char* end) {
     }
 }
 
-/// Null if the file cannot be read whole.
+bool opensWithHeader(const char* bytes, std::size_t size) {
+    return Fields(bytes, size).get(fltRecordHeader::opcode) == op::header;
+}
+
+/// Null if the file cannot be read whole. A reference can name any file, so of one that does not
+/// open with a header only the first bytes are read.
 kx::Owned<char> readWhole(const char* path, std::size_t* size) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
     struct stat status;
     if (!file || fstat(fileno(file.get()), &status) != 0) return nullptr;
 
-    *size = static_cast<std::size_t>(status.st_size);
+    char head[headSize];
+    *size = std::fread(head, 1, headSize, file.get());
+    if (std::ferror(file.get())) return nullptr;
+    if (opensWithHeader(head, *size)) *size = static_cast<std::size_t>(status.st_size);
+    std::rewind(file.get());
+
     kx::Owned<char> bytes(static_cast<char*>(kxMalloc(*size + headSize, kxHeap)));
     if (!bytes || std::fread(bytes.get(), 1, *size, file.get()) != *size) return nullptr;
     return bytes;
@@ -80,7 +90,7 @@ char* loadFltFile(const char* name, std::int64_t* size) {
         kxNotify(KxNotifyNotice, KxNotifyResource, "  %s is empty", path);
         return nullptr;
     }
-    if (Fields(image.get(), length).get(fltRecordHeader::opcode) != op::header) {
+    if (!opensWithHeader(image.get(), length)) {
         kxNotify(KxNotifyWarning, KxNotifyCheck, "  invalid Flight header in %s", path);
         return nullptr;
     }

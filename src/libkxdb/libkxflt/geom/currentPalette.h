@@ -1,6 +1,10 @@
 // The palette that loads use, as the geometry module works with it.
 #pragma once
 
+#include <map>
+
+#include "kx/texture.h"
+#include "libkxflt/common/fileId.h"
 #include "libkxflt/geom/gstateSearch.h"
 #include "libkxflt/geom/lpStates.h"
 #include "libkxflt/geom/materials.h"
@@ -24,6 +28,7 @@ struct CurrentPalette {
     SharedList<TexGenValues> SharedTgnList;
     SharedObjPostCtorFunc SharedObjPostCtor = nullptr;
     GStateSearch gstateSearch;
+    std::map<FileId, kx::Ref<kxTexture>> textureOfFile;  ///< the first that was made from it
 };
 
 extern CurrentPalette current;

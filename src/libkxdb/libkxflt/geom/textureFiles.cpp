@@ -2,7 +2,9 @@
 
 #include "kx/clipTexture.h"
 #include "kx/notify.h"
+#include "libkxflt/common/budget.h"
 #include "libkxflt/common/settings.h"
+#include "libkxflt/geom/currentPalette.h"
 #include "libkxflt/geom/textureAttributes.h"
 
 namespace flt {
@@ -53,10 +55,28 @@ void convertToMonochrome(kxTexture* texture, void* arena) {
     }
 }
 
+/// One file can go by any number of names, each of which is a texture. They share one image.
+bool loadImage(kxTexture* texture, const char* path) {
+    const std::optional<FileId> file = identify(path);
+    const kxTexture* first = texture;
+    if (file) first = current.textureOfFile.try_emplace(*file, texture).first->second.get();
+    if (first == texture) {
+        if (!kxLoadTexFile(texture, path)) return false;
+        expansion.excuseMemory(kxMemory::getSize(kxGetTexImage(texture, nullptr)));
+        return true;
+    }
+
+    kx::ImageShape shape;
+    std::uint8_t* image = kxGetTexImage(first, &shape);
+    kxTexName(texture, path);
+    kxTexImage(texture, image, shape);
+    return image != nullptr;
+}
+
 kxTexture* NewKxTexture(const char* path, const char* attributes, kxTexture* detail, void* arena) {
     kxTexture* texture = kxNewTex(arena);
     kxRef(texture);
-    if (kxLoadTexFile(texture, path)) {
+    if (loadImage(texture, path)) {
         kxNotify(KxNotifyDebug, KxNotifyResource, "  loaded texture file %s", path);
         if (settings.doMonochrome) convertToMonochrome(texture, arena);
     } else {

@@ -75,8 +75,10 @@ WvFile* FindWvFile(WvFile* holder, const Conversion& conversion) {
 /// Converts a referenced file under its root group. False if it cannot be read.
 bool walkFile(WvFile* file, const char* name, const std::optional<FileId>& id, char* adapter) {
     std::int64_t size = 0;
-    const kx::Owned<char> image(loadFltFile(name, &size));
-    if (!image || !expansion.payForReading(id, size)) return false;
+    const kx::Owned<char> image(id ? loadFltFile(name, &size) : nullptr);
+    const bool isRepeat = image && expansion.hasRead(*id);
+    if (!expansion.payForReading(id, size) || !image) return false;
+    const std::int64_t memoryBefore = expansion.unpaidMemory();
 
     SetWvFile(file, image.get(), size);
     references.beingWalked.push_back(id);
@@ -87,6 +89,7 @@ bool walkFile(WvFile* file, const char* name, const std::optional<FileId>& id, c
     CurWvFile = file->parent;
     references.beingWalked.pop_back();
     SetWvFile(file, nullptr, 0);
+    if (isRepeat) expansion.payForMemorySince(memoryBefore);
     return true;
 }
 

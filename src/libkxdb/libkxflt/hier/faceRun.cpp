@@ -5,6 +5,7 @@
 
 #include "kx/notify.h"
 #include "kx/selectors.h"
+#include "libkxflt/common/budget.h"
 #include "libkxflt/common/opcodeNames.h"
 #include "libkxflt/geom/geom.h"
 #include "libkxflt/hier/bead.h"
@@ -38,13 +39,21 @@ public:
     /// From the subface push at the cursor, which stays there, to the pop that closes it.
     char* convDecals() {
         char* head = file_->cursor;
-        while (!Record(head).isEnd() && !closesBase(head)) head = step(head);
+        std::uint64_t steps = 0;
+        for (; !Record(head).isEnd() && !closesBase(head); ++steps) head = step(head);
+
+        // Every level goes over all the records again, and repeats its notices about them.
+        const std::uint64_t cost = steps + (head - file_->cursor) / bytesPerCost;
+        if (level_ > freePasses) static_cast<void>(expansion.charge(cost));
         return head;
     }
 
     int deepest() const { return deepest_; }
 
 private:
+    static constexpr int freePasses = 8;
+    static constexpr int bytesPerCost = 64;
+
     int depth() const { return static_cast<int>(adapters_.size()) - 1; }
 
     bool closesBase(const char* head) const {
@@ -191,7 +200,7 @@ private:
                     // A referenced file stays as far as it got, and lists its geodes for draping.
                     return attachLayer(layer_.release());
                 }
-                if (!madeLevel) break;
+                if (!madeLevel || expansion.exceeded()) break;
             }
             attachLayer(layer_.release());
         }

@@ -1,8 +1,12 @@
 #include "libkxflt/hier/forecast.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "kx/geode.h"
+#include "kx/selectors.h"
+#include "libkxflt/common/budget.h"
+#include "libkxflt/common/kxuAutoList.h"
 
 namespace flt {
 namespace {
@@ -14,11 +18,27 @@ Extent sideBySide(Extent a, Extent b) {
     return {std::min(a.size + b.size, immense), std::max(a.depth, b.depth)};
 }
 
+/// A node counts for more when the file has made it large: each clone has its own name and ranges,
+/// and each path to a file's root tries all of that file's drivers in every frame.
+std::uint64_t weightOf(const kxNode* node) {
+    constexpr std::uint64_t driversPerCost = 8;
+
+    std::uint64_t bytes = std::strlen(kxGetNodeName(node));
+    if (const auto* lod = kx::cast<kxLOD>(node)) bytes += 2 * sizeof(float) * lod->getNumRanges();
+    std::uint64_t weight = 1 + bytes / Budget::memoryPerCost;
+
+    if (const auto* geode = kx::cast<kxGeode>(node)) weight += kxGetNumGSets(geode);
+    const void* data = kxGetNodeTravData(node, KxTraversalApplication);
+    if (data && kxIsOfType(data, kxuAutoList::getClassType())) {
+        weight += kxuGetNum(static_cast<const kxuAutoList*>(data)) / driversPerCost;
+    }
+    return weight;
+}
+
 }  // namespace
 
 Extent Forecast::measure(const kxNode* node) const {
     Extent below;
-    if (const auto* geode = kx::cast<kxGeode>(node)) below.size = kxGetNumGSets(geode);
     for (const kxNode* child : node->children()) below = sideBySide(below, measure(child));
 
     if (const auto found = growth_.find(node); found != growth_.end()) {
@@ -28,7 +48,7 @@ Extent Forecast::measure(const kxNode* node) const {
         }
         below = sideBySide(below, growth.children);
     }
-    return {below.size + 1, below.depth + 1};
+    return {below.size + weightOf(node), below.depth + 1};
 }
 
 void Forecast::expect(const ReplicationRec& replication) {
