@@ -24,6 +24,8 @@ constexpr Comparison comparisons[] = {
     {"4 times the faces (240,000)", "load/city4", "load/city", 5},
     {"4 times the children of one group (40,000)", "load/children4", "load/children", 5},
     {"4 times the light points (40,000)", "load/lightPoints4", "load/lightPoints", 5},
+    {"4 times the light points, no two alike", "load/unlikeLightPoints4", "load/unlikeLightPoints",
+     5},
     {"4 times the referenced files (4,000)", "load/references4", "load/references", 5},
     {"4 times the scene-list commands (40,000)", "load/commands4", "load/commands", 5},
     {"4 times the sibling LODs (8,000)", "load/lods4", "load/lods", 8},

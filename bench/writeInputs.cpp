@@ -101,6 +101,13 @@ std::string lightPoints(int count) {
     });
 }
 
+/// Each has a size, and so a graphics state, of its own.
+std::string unlikeLightPoints(int count) {
+    return oneGroup(count, [](FltFile& file, int i) {
+        file.lightPoint({{.position = plot(i), .colorIndex = colorIndex(0)}}, {.size = 1.0f + i});
+    });
+}
+
 /// Pairs of a near and a far level, which are combined.
 std::string siblingLods(int count) {
     return oneGroup(count, [](FltFile& file, int i) {
@@ -173,6 +180,7 @@ int main() {
 
     writePair("children", ".flt", 40'000, children);
     writePair("lightPoints", ".flt", 40'000, lightPoints);
+    writePair("unlikeLightPoints", ".flt", 40'000, unlikeLightPoints);
     writePair("references", ".flt", 4'000, references);
     writePair("commands", ".kxs", 40'000, sceneList);
     writePair("lods", ".flt", 8'000, siblingLods);
