@@ -22,6 +22,12 @@ int fixedLength(int primType) {
 
 }  // namespace
 
+// The arrays are about to be released. Those of a large scene have long left the cache, and this
+// way the waits for them overlap.
+kxGeoSet::~kxGeoSet() {
+    for (const Attribute& attribute : attrs_) __builtin_prefetch(attribute.list.memory());
+}
+
 int kxGeoSet::getPrimLength(int primitive) const {
     if (primitive < 0 || primitive >= numPrims_) return 0;
     if (const int length = fixedLength(primType_)) return length;

@@ -39,6 +39,7 @@ public:
     static kxType* getClassType();
 
     kxGeoSet() : kxObject(getClassType()) {}
+    ~kxGeoSet() override;
 
     void setPrimType(int type) { primType_ = type; }
     int getPrimType() const { return primType_; }
