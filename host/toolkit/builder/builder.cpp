@@ -13,8 +13,23 @@ namespace {
 struct Shared {
     kx::Triangulator triangulator;
     std::vector<int> vertices;
+    std::vector<std::unique_ptr<kx::Batch>> spareBatches;
     std::map<int, int> mesherModes;
 } shared;
+
+constexpr std::size_t mostSpareBatches = 64;
+
+std::unique_ptr<kx::Batch> takeSpareBatch() {
+    if (shared.spareBatches.empty()) return std::make_unique<kx::Batch>();
+    auto batch = std::move(shared.spareBatches.back());
+    shared.spareBatches.pop_back();
+    return batch;
+}
+
+void keepSpare(std::unique_ptr<kx::Batch> batch) {
+    if (shared.spareBatches.size() < mostSpareBatches)
+        shared.spareBatches.push_back(std::move(batch));
+}
 
 bool contradicts(std::span<const kxVec3> normals, const kxVec3d& planeNormal) {
     kxVec3d sum{};
@@ -50,8 +65,9 @@ public:
 
     const kxList* build() {
         geoSets_->reset();
-        for (std::size_t i = 0; i < batchesInUse_; ++i) geoSets_->add(batches_[i].takeGeoSet());
-        batchesInUse_ = 0;
+        for (const auto& batch : batches_) geoSets_->add(batch->takeGeoSet());
+        for (auto& batch : batches_) keepSpare(std::move(batch));
+        batches_.clear();
         return geoSets_.get();
     }
 
@@ -83,17 +99,15 @@ private:
         const kx::BatchKind kind{primType, getsNormals || geom.normalBinding == KxBindPerVertex,
                                  geom.colorBinding == KxBindPerVertex,
                                  geom.texBinding == KxBindPerVertex};
-        for (std::size_t i = 0; i < batchesInUse_; ++i) {
-            if (batches_[i].kind == kind) return batches_[i];
+        for (const auto& batch : batches_) {
+            if (batch->kind == kind) return *batch;
         }
-        if (batchesInUse_ == batches_.size()) batches_.emplace_back();
-        kx::Batch& batch = batches_[batchesInUse_++];
+        kx::Batch& batch = *batches_.emplace_back(takeSpareBatch());
         batch.kind = kind;
         return batch;
     }
 
-    std::vector<kx::Batch> batches_;  // those in use come first, in the order of their first use
-    std::size_t batchesInUse_ = 0;
+    std::vector<std::unique_ptr<kx::Batch>> batches_;  // in the order of their first use
     kx::Ref<kxList> geoSets_ = new (kxHeap) kxList;
 };
 
