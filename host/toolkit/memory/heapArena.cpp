@@ -51,7 +51,7 @@ public:
     bool isInUse = false;
 
 private:
-    static constexpr std::size_t regionSize = 8 << 20;
+    static constexpr std::size_t regionSize = 1 << 20;
     using Marks = std::bitset<regionSize / granule>;
 
     // Successive addresses are mostly neighbours, so the last region is tried first.

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <mutex>
 #include <new>
@@ -37,19 +38,19 @@ private:
 };
 
 // This object is the whole mapping. Only the pages that are touched take up memory, so it can be
-// generous.
+// generous, and rounds each size up to a power of two so that what is freed is soon used again.
 class SharedArena final : public Arena {
 public:
     void* allocate(std::size_t size) override {
         if (size > capacity) return nullptr;
-        void* chunk = takeChunk(size);
+        void* chunk = takeChunk(std::bit_ceil(size));
         if (chunk) bytesInUse_ += size;
         return chunk;
     }
 
     void deallocate(void* bytes, std::size_t size) override {
         const std::lock_guard guard(lock_);
-        freeLists_.give(bytes, size);
+        freeLists_.give(bytes, std::bit_ceil(size));
         bytesInUse_ -= size;
     }
 
