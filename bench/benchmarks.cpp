@@ -81,11 +81,11 @@ void addAll() {
     addProcess("bare/hugePages", {BARE_PASS, "city.flt"}, manyRuns);
     addLoads(
         {"city.flt", "cityMaterials.flt", "city4.flt", "mixedCity.flt", "mixedCityMaterials.flt",
-         "children.flt", "children4.flt", "lightPoints.flt", "lightPoints4.flt",
-         "unlikeLightPoints.flt", "unlikeLightPoints4.flt", "references.flt", "references4.flt",
-         "commands.kxs", "commands4.kxs", "lods.flt", "lods4.flt"},
+         "children.flt", "children4.flt", "lightPoints.flt", "lightPoints4.flt", "references.flt",
+         "references4.flt", "commands.kxs", "commands4.kxs", "lods.flt", "lods4.flt"},
         manyRuns);
-    addLoads({"terrain.flt", "terrain4.flt"}, fewRuns);
+    addLoads({"unlikeLightPoints.flt", "unlikeLightPoints4.flt", "terrain.flt", "terrain4.flt"},
+             fewRuns);
     addFrames("frame/drivers", "drivers.flt", 120, manyRuns);
     addFrames("frame/drivers4", "drivers4.flt", 120, manyRuns);
     addFrames("frame/sphere", "globe.spherepatch3", 20'000, 1);
