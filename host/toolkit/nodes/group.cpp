@@ -3,6 +3,19 @@
 
 KX_DEFINE_CLASS_TYPE(kxGroup, kxNode)
 
+namespace {
+
+/// The place of `parent`, which is in the list, searched for to both sides of `start`.
+std::size_t findNear(std::span<kxGroup* const> parents, const kxGroup* parent, std::size_t start) {
+    start = std::min(start, parents.size() - 1);
+    for (std::size_t step = 0;; ++step) {
+        if (step <= start && parents[start - step] == parent) return start - step;
+        if (start + step < parents.size() && parents[start + step] == parent) return start + step;
+    }
+}
+
+}  // namespace
+
 kxGroup::~kxGroup() {
     while (!children_.empty()) {
         kxNode* child = children_.back();
@@ -54,10 +67,12 @@ void kxGroup::adopt(kxNode& child) {
     child.ref();
 }
 
-// Groups let go of their children last to first, so a child with thousands of parents is quickest
-// to find them from the back.
+// A replicated node has thousands of parents. Passes meet them in order, forwards or backwards, so
+// the next to leave is close to the one before.
 void kxGroup::disown(kxNode& child) {
     auto& parents = child.parents_;
-    parents.erase(std::find(parents.rbegin(), parents.rend(), this).base() - 1);
+    child.lastVacated_ = static_cast<std::uint32_t>(findNear(parents, this, child.lastVacated_));
+    parents[child.lastVacated_] = parents.back();
+    parents.pop_back();
     child.unref();
 }

@@ -212,6 +212,40 @@ TEST(CombiningLods, EachLevelJoinsTheFirstThatIsNearEnoughAndHasRoom) {
     }
 }
 
+TEST(CombiningLods, AFileThatAsksForEndlessWorkLoadsWithItsLevelsUnmerged) {
+    constexpr int count = 2000;
+    FltFile file;
+    for (int i = 0; i < count; ++i) addLevels(file, {{0, 5, 1}});
+
+    const Notices notices;
+    EXPECT_EQ(shown(load(file), 1), Heights(count, 1));
+    EXPECT_TRUE(notices.contains("  combineLODs() unable to process group main.flt."));
+    EXPECT_EQ(load(withLevels({{0, 3, 1}, {3, 6, 2}})).all<kxLOD>().size(), 1u);
+}
+
+TEST(Cleaning, EveryMaskKeepsItsOwnChildrenInTheirOrder) {
+    const std::vector<std::uint32_t> masks = {0xffff0f00, 0x0fff0fff, 0xffffffff, 0xf7f7f7f7};
+    FltFile file = FltFile().switchBead("s", masks).push();
+    for (int child = 0; child < 32; ++child) {
+        file.group();
+        if (child % 5) file.push().triangleObject("o", {0, 0, double(child)}).pop();
+    }
+
+    const Notices quiet;
+    const Scene scene = load(file.pop());
+    for (int mask = 0; mask < std::ssize(masks); ++mask) {
+        Heights wanted, found;
+        for (int child = 0; child < 32; ++child) {
+            if (child % 5 && (masks[mask] >> child & 1)) wanted.push_back(child);
+        }
+        for (kxNode* node : scene.find<kxSwitch>("s")->getChild(mask)->children()) {
+            ASSERT_TRUE(kx::cast<kxGeode>(node));
+            collectShown(node, 0, found);
+        }
+        EXPECT_EQ(found, wanted) << mask;
+    }
+}
+
 TEST(Cleaning, RemovesWhatChangesNothingAndKeepsTheOrder) {
     const ScopedMode unflattened(mode::flatten, 0);
     FltFile file;

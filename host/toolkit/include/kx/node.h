@@ -43,7 +43,7 @@ public:
 
     /// A parent counts once for each time that the node stands in it.
     int getNumParents() const { return static_cast<int>(parents_.size()); }
-    /// Null outside the list.
+    /// Null outside the list. When a parent leaves, the last one takes its place.
     kxGroup* getParent(int index) const;
 
     /// Empty unless the node is a group.
@@ -100,6 +100,7 @@ private:
     kx::Table<Traversal> traversals_;
     std::optional<kxSphere> staticBound_;
     std::uint32_t serial_ = nextSerial();
+    std::uint32_t lastVacated_ = 0;  ///< the place in `parents_` of the latest to leave
 };
 
 /// Holds a reference to each child; one child may stand in it twice. A child that is removed or

@@ -55,8 +55,7 @@ struct WvFile {
     std::int64_t size = 0;
 
     kxGroup* rootGroup = nullptr;
-    bool unreadable =
-        false;  ///< then `rootGroup` is empty and in no scene, and goes with this record
+    bool unreadable = false;    ///< then `rootGroup` is in no scene, and goes with this record
     double unitMultiplier = 0;  ///< from the file's units to those asked for
     int vertexStorage = 0;
     int formatRevision = 0;
@@ -86,9 +85,9 @@ struct WvFile {
 
     flt::ColorConverter convertColor = nullptr;
 
-    int lastDefIndex = -1;                           ///< the highest slot of `instanceDefs` in use
+    int lastDefIndex = -1;                           ///< the highest number in `instanceDefs`
     int pendingDefDepth = flt::noPendingDefinition;  ///< of the definition whose root is to come
-    std::vector<flt::InstDefSlot> instanceDefs;
+    std::vector<flt::InstDefSlot> instanceDefs;      ///< only the slots in use, by rising number
 };
 
 /// The file being converted and the file that the load was asked for. Null between loads.

@@ -1,6 +1,7 @@
 #include "libkxflt/hier/cleanTree.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,52 +37,19 @@ void cleanAway(kxNode* node) {
     ++counts.CleanCount;
 }
 
-struct Place {
-    kxGroup* parent;
-    int index;
-};
-
-/// A replicated node has thousands of parents, and is quick to leave only the latest of them. This
-/// takes a node out of them all, and tells where it was, from the last parent to the first.
-std::vector<Place> detach(kxNode* node) {
-    std::vector<Place> places;
-    while (const int parents = kxGetNumParents(node)) {
-        kxGroup* parent = kxGetParent(node, parents - 1);
-        places.push_back({parent, parent->searchChild(node)});
-        parent->removeChildAt(places.back().index);
-    }
-    return places;
-}
-
-/// Puts the only child of the parent's child `index` in that one's place, there and in every other
-/// parent.
-void collapse(kxGroup* parent, int index, kxNode* heir) {
-    auto* child = static_cast<kxGroup*>(kxGetChild(parent, index));
-    kxRemoveChild(child, heir);
-    parent->replaceChildAt(index, heir);
-    const std::vector<Place> places = detach(child);
-    for (auto place = places.rbegin(); place != places.rend(); ++place) {
-        kxInsertChild(place->parent, place->index, heir);
-    }
-    cleanAway(child);
-}
-
-/// An empty node leaves its parents one by one, as the pass meets them. So at the first of them it
-/// turns their order round.
-void prepareToLeave(kxNode* node, const kxGroup* parent) {
-    if (kxGetNumParents(node) < 3 || kxGetParent(node, 0) != parent) return;
-    for (const Place& place : detach(node)) kxInsertChild(place.parent, place.index, node);
-}
-
 /// All at once, since each removal by itself would move every child behind it. The indexes ascend.
 void removeChildren(kxGroup* group, const std::vector<int>& indexes) {
     if (indexes.empty()) return;
     const std::vector<kxNode*> children(group->children().begin(), group->children().end());
+    for (const int index : indexes) kxRef(children[index]);  // one may stand here twice
     group->removeAllChildren();
     for (int index = 0; index < std::ssize(children); ++index) {
         if (!std::ranges::binary_search(indexes, index)) kxAddChild(group, children[index]);
     }
-    for (const int index : indexes) cleanAway(children[index]);
+    for (const int index : indexes) {
+        kxUnref(children[index]);
+        cleanAway(children[index]);
+    }
 }
 
 /// Of a LOD's empty children only the farthest can go, or a later child would change its range.
@@ -95,45 +63,79 @@ void removeFarthestLevels(kxGroup* lod, std::vector<int> empty) {
     }
 }
 
-void cleanChildren(kxGroup* group) {
-    const bool isLod = kx::cast<kxLOD>(group);
-    const bool keepsEmpty = kx::cast<kxSwitch>(group) || kx::cast<kxSequence>(group);
-
-    std::vector<int> empty;
-    for (int index = 0; index < kxGetNumChildren(group); ++index) {
-        kxNode* child = kxGetChild(group, index);
-        kxNode* heir = cleanTree(child);
-        if (heir) {
-            if (heir != child && mayGo(child)) collapse(group, index, heir);
-        } else if (isLod) {
-            empty.push_back(index);
-        } else if (!keepsEmpty && mayGo(child)) {
-            prepareToLeave(child, group);
-            empty.push_back(index);
-        }
-    }
-    if (isLod) {
-        removeFarthestLevels(group, std::move(empty));
-    } else {
-        removeChildren(group, empty);
-    }
-}
-
 bool changesNothing(const kxGroup* group) {
     if (group->isExactType(kxGetGroupClassType())) return true;
     return group->isExactType(kxGetSCSClassType()) &&
            isIdentity(static_cast<const kxSCS*>(group)->getMat());
 }
 
+class Cleaner {
+public:
+    kxNode* clean(kxNode* node) {
+        auto* group = kx::cast<kxGroup>(node);
+        if (!group) return node;
+
+        cleanChildren(group);
+        if (kxGetNumChildren(group) == 0) return nullptr;
+        return kxGetNumChildren(group) == 1 && changesNothing(group) ? kxGetChild(group, 0) : group;
+    }
+
+private:
+    void cleanChildren(kxGroup* group) {
+        const bool isLod = kx::cast<kxLOD>(group);
+        const bool keepsEmpty = kx::cast<kxSwitch>(group) || kx::cast<kxSequence>(group);
+
+        std::vector<int> empty;
+        for (int index = 0; index < kxGetNumChildren(group); ++index) {
+            kxNode* child = kxGetChild(group, index);
+            kxNode* heir = clean(child);
+            if (heir) {
+                if (heir != child && mayGo(child)) collapse(group, index, heir);
+            } else if (isLod || (!keepsEmpty && mayGo(child))) {
+                empty.push_back(index);
+            }
+        }
+        if (isLod) {
+            removeFarthestLevels(group, std::move(empty));
+        } else {
+            removeChildren(group, empty);
+        }
+    }
+
+    /// Puts the only child of the parent's child `index` in that one's place, there and in every
+    /// other parent.
+    void collapse(kxGroup* parent, int index, kxNode* heir) {
+        auto* child = static_cast<kxGroup*>(kxGetChild(parent, index));
+        kxRemoveChild(child, heir);
+        parent->replaceChildAt(index, heir);
+        while (kxGroup* other = kxGetParent(child, 0)) {
+            other->replaceChildAt(placeIn(other, child), heir);
+        }
+        cleanAway(child);
+    }
+
+    /// The masks of a switch share their children in one order, so each search of a large group
+    /// starts where the one before it ended.
+    int placeIn(const kxGroup* group, const kxNode* child) {
+        constexpr int fewChildren = 16;
+        if (kxGetNumChildren(group) <= fewChildren) return group->searchChild(child);
+
+        const auto children = group->children();
+        int& place = lastPlaces_[group];
+        const auto from = children.begin() + std::min(place, kxGetNumChildren(group));
+        const auto found = std::find(from, children.end(), child);
+        place = found != children.end() ? static_cast<int>(found - children.begin())
+                                        : group->searchChild(child);
+        return place;
+    }
+
+    std::unordered_map<const kxGroup*, int> lastPlaces_;
+};
+
 }  // namespace
 
 kxNode* cleanTree(kxNode* node) {
-    auto* group = kx::cast<kxGroup>(node);
-    if (!group) return node;
-
-    cleanChildren(group);
-    if (kxGetNumChildren(group) == 0) return nullptr;
-    return kxGetNumChildren(group) == 1 && changesNothing(group) ? kxGetChild(group, 0) : group;
+    return Cleaner().clean(node);
 }
 
 }  // namespace flt

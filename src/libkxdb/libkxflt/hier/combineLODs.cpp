@@ -4,15 +4,31 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "kx/graph.h"
 #include "kx/notify.h"
 #include "kx/selectors.h"
+#include "libkxflt/common/budget.h"
+#include "libkxflt/hier/forecast.h"
 #include "libkxflt/hier/lodRanges.h"
 
 namespace flt {
 namespace {
+
+/// Work is counted in steps: a node measured, or a centre or an entry tried.
+constexpr std::uint64_t stepsPerChild = 4;
+constexpr std::uint64_t stepsPerLod = 100;
+
+/// For each node that the database may expand to. Real ones need a small share of this.
+constexpr std::uint64_t stepsAllowed = 4;
+
+std::uint64_t stepsTaken = 0;
+
+bool isOutOfSteps() {
+    return stepsTaken > stepsAllowed * expansion.limit();
+}
 
 using Center = std::array<float, 3>;
 
@@ -37,6 +53,7 @@ Center centerOf(const kxLOD* lod) {
 
 /// How far from its own centre a LOD may take another: a fifth of its size.
 float toleranceOf(const kxLOD* lod) {
+    stepsTaken += Forecast().measure(lod).size;
     kxBox box;
     kxuTravCalcBBox(lod, &box);
     return static_cast<float>((kxVec3d::from(box.max) - kxVec3d::from(box.min)).length() / 5);
@@ -64,20 +81,26 @@ struct Combine {
 /// Puts each LOD into the first entry that is near enough and has room, without trying them all.
 class CombineHunk {
 public:
-    void add(kxLOD* lod) {
+    void reserve(std::size_t children) { others_.reserve(children); }
+
+    void add(kxNode* child) {
+        kxLOD* lod = asSingleLevel(child);
+        stepsTaken += lod ? stepsPerLod : stepsPerChild;
+        if (!lod) return others_.push_back(child);
+
         const Interval interval = intervalOf(lod);
         // A level that never shows, or that is nowhere, would spoil the others.
         const bool canMerge = interval.near < interval.far && lod->getCenter().isFinite();
 
-        std::size_t entry = canMerge ? firstFit(lod, interval) : entries_.size();
-        if (entry == entries_.size()) {
-            entries_.push_back({lod->getCenter(), {}});
-            if (canMerge) sites_[centerOf(lod)].entries.push_back(entry);
-        }
+        const std::size_t entry = canMerge ? firstFit(lod, interval) : entries_.size();
+        if (entry == entries_.size()) NewCombine(lod, canMerge);
         entries_[entry].lods.emplace(interval, lod);
     }
 
     const std::vector<Combine>& entries() const { return entries_; }
+
+    /// The children that stay as they are.
+    const std::vector<kxNode*>& others() const { return others_; }
 
 private:
     /// The entries that have one and the same centre.
@@ -87,6 +110,11 @@ private:
         /// room. They never gain any.
         std::map<Interval, std::size_t> full;
     };
+
+    void NewCombine(const kxLOD* first, bool takesMore) {
+        if (takesMore) sites_[centerOf(first)].entries.push_back(entries_.size());
+        entries_.push_back({first->getCenter(), {}});
+    }
 
     /// `entries_.size()` if none fits.
     std::size_t firstFit(const kxLOD* lod, Interval interval) {
@@ -98,6 +126,7 @@ private:
             while (next < site.entries.size() &&
                    !entries_[site.entries[next]].hasRoomFor(interval)) {
                 ++next;
+                ++stepsTaken;
             }
             if (next < site.entries.size()) first = std::min(first, site.entries[next]);
         });
@@ -114,21 +143,40 @@ private:
 
         auto site = sites_.lower_bound({low(0), low(1), low(2)});
         while (site != sites_.end() && site->first[0] <= high(0)) {
+            ++stepsTaken;
             const auto [x, y, z] = site->first;
-            if (y < low(1)) {
-                site = sites_.lower_bound({x, low(1), low(2)});
-            } else if (y > high(1)) {
-                site = sites_.upper_bound({x, endless, endless});
-            } else {
-                if (z >= low(2) && z <= high(2)) visit(site->second, site->first == center);
-                ++site;
-            }
+            const bool isNear = y >= low(1) && y <= high(1) && z >= low(2) && z <= high(2);
+            if (isNear) visit(site->second, site->first == center);
+
+            if (++site == sites_.end() || site->first[0] != x) continue;
+            if (y < low(1)) site = sites_.lower_bound({x, low(1), low(2)});
+            if (y > high(1)) site = sites_.upper_bound({x, endless, endless});
         }
     }
 
     std::vector<Combine> entries_;
     std::map<Center, Site> sites_;
+    std::vector<kxNode*> others_;
 };
+
+/// Sorts out the children of a group, and changes nothing. None if memory or the steps run out.
+std::optional<CombineHunk> NewCombineHunk(const kxGroup* group) {
+    if (isOutOfSteps()) return std::nullopt;
+    const char* failure = " kxMalloc() error.";
+    try {
+        CombineHunk hunk;
+        hunk.reserve(group->children().size());
+        failure = " kxCalloc() error.";
+        for (kxNode* child : group->children()) {
+            hunk.add(child);
+            if (isOutOfSteps()) return std::nullopt;
+        }
+        return hunk;
+    } catch (const std::bad_alloc&) {
+        kxNotify(KxNotifyWarning, KxNotifyResource, "%s", failure);
+        return std::nullopt;
+    }
+}
 
 /// Deletes the entry's LODs, which must have left their parent.
 kxLOD* merge(const Combine& entry) {
@@ -155,33 +203,29 @@ kxLOD* merge(const Combine& entry) {
     return merged;
 }
 
+bool isOrdered(kxGroup* group) {
+    return kx::cast<kxSwitch>(group) || kx::cast<kxSequence>(group) || kx::cast<kxLayer>(group);
+}
+
 }  // namespace
 
-void combineLODs(kxGroup* group) {
-    if (kx::cast<kxSwitch>(group) || kx::cast<kxSequence>(group) || kx::cast<kxLayer>(group))
-        return;
+void beginCombining() {
+    stepsTaken = 0;
+}
 
-    CombineHunk hunk;
-    std::vector<kxNode*> others;
-    try {
-        for (kxNode* child : group->children()) {
-            if (kxLOD* lod = asSingleLevel(child)) {
-                hunk.add(lod);
-            } else {
-                others.push_back(child);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        kxNotify(KxNotifyWarning, KxNotifyResource, " kxMalloc() error.");
+void combineLODs(kxGroup* group) {
+    if (isOrdered(group)) return;
+    const std::optional<CombineHunk> hunk = NewCombineHunk(group);
+    if (!hunk) {
         kxNotify(KxNotifyNotice, KxNotifyCheck, "  combineLODs() unable to process group %s.",
                  kxGetNodeName(group));
         return;
     }
-    if (hunk.entries().empty()) return;
+    if (hunk->entries().empty()) return;
 
     group->removeAllChildren();
-    for (kxNode* child : others) kxAddChild(group, child);
-    for (const Combine& entry : hunk.entries()) kxAddChild(group, merge(entry));
+    for (kxNode* child : hunk->others()) kxAddChild(group, child);
+    for (const Combine& entry : hunk->entries()) kxAddChild(group, merge(entry));
 }
 
 }  // namespace flt

@@ -1,3 +1,4 @@
+// Merges sibling levels of detail.
 #pragma once
 
 class kxGroup;
@@ -9,5 +10,11 @@ namespace flt {
 /// overlap; a gap between two levels goes to the nearer. The new nodes come after the other
 /// children. A group whose children's order has meaning is left alone.
 void combineLODs(kxGroup* group);
+
+/// Starts the count of a load's work. A file can be laid out so that each LOD has to be held
+/// against all the others, or one group searched again and again. Merging only saves nodes, so once
+/// it has taken more work than the database's size warrants, groups get a notice and stay as they
+/// are.
+void beginCombining();
 
 }  // namespace flt

@@ -29,10 +29,11 @@ char* skipWithChildren(char* record) {
     return head;
 }
 
-/// A definition that has a slot has it as its number, and a slot that none took has the number 0.
+/// The position in `instanceDefs`, or -1.
 int FindInstDefIndexById(const WvFile* file, int id) {
-    const bool found = id >= 0 && id <= file->lastDefIndex && file->instanceDefs[id].id == id;
-    return found ? id : -1;
+    const auto& slots = file->instanceDefs;
+    const auto found = std::ranges::lower_bound(slots, id, {}, &InstDefSlot::id);
+    return found != slots.end() && found->id == id ? static_cast<int>(found - slots.begin()) : -1;
 }
 
 template <class Entry>
@@ -55,8 +56,9 @@ char* ConvertInstDef(WvFile* file, char* record, int depth) {
     }
 
     definition.set(definitionNumber, slot);
-    file->instanceDefs.resize(slot + 1);
-    file->instanceDefs[slot].id = slot;
+    // Slot 0 has its number, and no root, even if no definition takes it.
+    if (file->instanceDefs.empty() && slot > 0) file->instanceDefs.emplace_back();
+    file->instanceDefs.push_back({.id = slot});
     file->lastDefIndex = slot;
     file->pendingDefDepth = depth;
     return nextRecord(record);
@@ -64,7 +66,7 @@ char* ConvertInstDef(WvFile* file, char* record, int depth) {
 
 bool takeAsDefinitionRoot(WvFile* file, kxNode* node, int depth) {
     if (file->pendingDefDepth != depth - 1) return false;
-    file->instanceDefs[file->lastDefIndex].root = node;
+    file->instanceDefs.back().root = node;
     file->pendingDefDepth = noPendingDefinition;
     return true;
 }

@@ -14,6 +14,7 @@
 #include "libkxflt/geom/geom.h"
 #include "libkxflt/geom/sharedPalette.h"
 #include "libkxflt/hier/cleanTree.h"
+#include "libkxflt/hier/combineLODs.h"
 #include "libkxflt/hier/external.h"
 #include "libkxflt/hier/fileList.h"
 #include "libkxflt/hier/resolve.h"
@@ -58,6 +59,7 @@ private:
     void hierInit(const char* path) {
         counts = {};
         expansion = {};
+        beginCombining();
         beginReferences(RootWvFile, path);
         if (const char* searchPath = kxGetFilePath()) OriginalPath = searchPath;
         kxFilePath(extendedSearchPath(OriginalPath.value_or("")).c_str());
