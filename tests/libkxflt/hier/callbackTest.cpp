@@ -100,6 +100,16 @@ TEST(CallbackRecords, AHeaderHasItsAnglesBothAsDegreesAndAsWholeNumbers) {
     }
 }
 
+TEST(CallbackRecords, AHeaderGivesItsOtherFieldsAsStored) {
+    FltFile file = FltFile().units(FileUnits::Feet);
+    file.putInHeader<int>(16, 16).putInHeader<char>(20, 'd').putInHeader<char>(63, 63);
+    file.putInHeader<int>(64, 64).putInHeader<std::int16_t>(126, 126).putInHeader<int>(128, 128);
+    file.putInHeader<std::array<double, 4>>(132, {1, 2, 3, 4});
+    EXPECT_THAT(reported<HEADERcb>(callback::header, file),
+                ElementsAre(FieldsAre(1540, 16, StrEq("d"), 64, 2, 63, 4, 126, 128, 1, 2, 3, 4,
+                                      testing::_, testing::_)));
+}
+
 TEST(CallbackRecords, GroupsObjectsAndLodsGiveTheirFields) {
     BigEndianBytes group = record(2, 32), object = record(4, 28);
     number<std::int16_t>(group, 12, 26).put<int>(16, 5);

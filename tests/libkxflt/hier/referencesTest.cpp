@@ -167,7 +167,7 @@ TEST(Instances, NumbersMustRiseAndStayInTheTable) {
     for (const int number : {5, 3, 2048, 2047, 9}) {
         file.instanceDefinition(number).push().triangleObject("o", {double(number), 0, 0}).pop();
     }
-    for (const int number : {5, 3, 6, 2047, 2048, -1}) place(file, number, 0);
+    for (const int number : {5, 3, 6, 0, 2047, 2048, -1}) place(file, number, 0);
 
     const Notices notices;
     EXPECT_THAT(placesOf(load(file)), ElementsAre(5, 3, 2047));
@@ -212,8 +212,13 @@ TEST(Expansion, ATinyFileThatAsksForTooMuchFailsBeforeTheMemoryIsSpent) {
     longNames.longId(std::string(60000, 'x')).pop();
     for (int i = 0; i < 25000; ++i) longNames.instanceReference(0);
 
+    FltFile paths;
+    for (int i = 0; i < 900; ++i) paths.bead(92, 12, "path").push();
+    for (int i = 0; i < 13; ++i) paths.switchBead("s", {1, 1}).push();
+    for (int i = 0; i < 913; ++i) paths.pop();
+
     for (const FltFile& file :
-         {doubling, selfDoubling, switches, replications, sideBySide, faces, longNames}) {
+         {doubling, selfDoubling, switches, replications, sideBySide, faces, longNames, paths}) {
         std::size_t whileConverting = 0;
         const std::size_t before = kxGetNumAllocations();
         const ScopedNodeCallback watch([&](auto...) { whileConverting = kxGetNumAllocations(); });

@@ -183,6 +183,10 @@ LightPointValues readLightPointValues(Record record) {
 
 }  // namespace
 
+bool isHiddenFace(Record record, int formatRevision) {
+    return record.opcode() == op::face && FaceReader(record, formatRevision).IsPolyHidden();
+}
+
 PolyState InitPolyStateForPolygon(Record record, const LookAheadInfo& info) {
     const FaceReader reader(record, CurWvFile->formatRevision);
     PolyState poly;

@@ -10,6 +10,9 @@ namespace flt {
 /// Before revision 1420, a colour index from here on means "none".
 constexpr unsigned oldNoColor = 4152;
 
+/// False for a light point, which cannot be hidden.
+bool isHiddenFace(Record record, int formatRevision);
+
 PolyState InitPolyStateForPolygon(Record face, const LookAheadInfo& info);
 
 /// A light point that asks to be aligned, but has no adapter, gets a built-in one in `info`.

@@ -160,8 +160,9 @@ DOFcb readDof(Record record, const Layout& layout, bool hasFrame) {
 template <class Coordinate>
 EYEcb::Eyepoint readEyepoint(Record record, std::size_t start) {
     const Field<Triple<Coordinate>> center{start};
-    const auto view = [&](auto field) {
-        return record.get(field.at(1, start + sizeof(Triple<Coordinate>)));
+    const std::size_t viewStart = start + sizeof(Triple<Coordinate>);
+    const auto view = [&]<class T>(Field<T> field) {
+        return record.get(Field<T>{viewStart + field.offset});
     };
     const auto [yaw, pitch, roll] = view(eyepoint::angles);
     const auto [fieldOfView, scale, nearClip, farClip] = view(eyepoint::lens);

@@ -1,3 +1,4 @@
+// The last pass of a load: drops the nodes that do nothing.
 #pragma once
 
 class kxNode;

@@ -1,3 +1,4 @@
+// Clip regions: up to five planes that cut what is drawn below a node.
 #pragma once
 
 #include "base/export.h"

@@ -7,21 +7,12 @@
 #include "kx/selectors.h"
 #include "libkxflt/common/budget.h"
 #include "libkxflt/common/opcodeNames.h"
+#include "libkxflt/geom/faceRecords.h"
 #include "libkxflt/geom/geom.h"
 #include "libkxflt/hier/bead.h"
 
 namespace flt {
 namespace {
-
-namespace face {
-constexpr Field<std::uint32_t> flags{44};
-constexpr std::uint32_t hidden = 0x04000000;
-}  // namespace face
-
-bool isHidden(const WvFile* file, Record record) {
-    return record.opcode() == op::face && file->formatRevision >= revision::v15_1 &&
-           (record.get(face::flags) & face::hidden);
-}
 
 /// Gives the faces gathered so far to `parent`. False if they make no node.
 bool flushFaces(WvFile* file, kxGroup* parent) {
@@ -95,7 +86,7 @@ private:
         const int found = LookAhead(nextRecord(head), file_->end, &info);
         if (!found) return nextRecord(head);
 
-        if (isHidden(file_, Record(head))) metHidden_ = true;
+        if (isHiddenFace(Record(head), file_->formatRevision)) metHidden_ = true;
         if (isHandedDown(info.adapter)) adapters_.back() = info.adapter;
         info.adapter = adapters_.back();
 

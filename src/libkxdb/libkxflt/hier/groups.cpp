@@ -4,8 +4,10 @@
 
 #include "kx/notify.h"
 #include "kx/selectors.h"
+#include "libkxflt/common/budget.h"
 #include "libkxflt/hier/beads.h"
 #include "libkxflt/hier/faceRun.h"
+#include "libkxflt/hier/forecast.h"
 #include "libkxflt/hier/instances.h"
 #include "libkxflt/hier/layouts.h"
 #include "libkxflt/hier/lodRanges.h"
@@ -55,6 +57,14 @@ bool addWithFaces(const Bead& bead, kxGroup* node) {
     if (!bead.opensLevel()) return true;
     bead.nestUnder(node);
     return ConvPolys(bead.file, bead.child(), bead.depth);
+}
+
+/// A road path guides vehicles: it is neither seen nor hit. Paths inside paths would have the same
+/// nodes masked over and over, so each pays for all that it holds.
+void hidePath(kxNode* path) {
+    if (expansion.exceeded() || !expansion.charge(Forecast().measure(path).size)) return;
+    kxNodeTravMask(path, KxTraversalDraw, 0, KxMaskAllBelow, KxMaskAssign);
+    kxNodeTravMask(path, KxTraversalIntersect, 0, KxMaskAllBelow, KxMaskAssign);
 }
 
 struct LodInterval {
@@ -161,10 +171,7 @@ void ConvertRoad(const Bead& bead) {
 bool ConvertRoadPath(const Bead& bead) {
     kxGroup* node = bead.newHolder();
     const bool ok = addWithFaces(bead, node);
-
-    // A path guides vehicles: it is neither seen nor hit.
-    kxNodeTravMask(node, KxTraversalDraw, 0, KxMaskAllBelow, KxMaskAssign);
-    kxNodeTravMask(node, KxTraversalIntersect, 0, KxMaskAllBelow, KxMaskAssign);
+    hidePath(node);
     bead.report(node, callback::roadPath, [] { return nullptr; });
     return ok;
 }

@@ -1,3 +1,4 @@
+// The steps of a load, from the file's name to the scene.
 #pragma once
 
 class kxNode;
