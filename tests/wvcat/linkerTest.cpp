@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "wvcat/catlink.h"
+#include "wvcat/link/workList.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(Linker, AFinerLevelMayCoverAnyPartOfTheCoarserOne) {
 
 TEST(Linker, ChildrenFromCatDataSurviveAnEdgeThatDropsOut) {
     Terrain terrain = makeTerrain({.levels = 2}).part(0, 1);
-    terrain.levels[1].resize(1);
+    terrain.levels[1] = {terrain.levels[1][3]};  // the middle one, on none of the edges
     terrain.levels[0][0].children = {0, -1, -1, -1};
     EXPECT_THAT(Levels(catFile(terrain)).tri(0, 0).child, ElementsAre(0, nil, nil, nil));
 }
@@ -260,6 +261,27 @@ TEST(Linker, ALongRowOfDependentEdgesIsLinkedByItsTopologyWhateverTheMorphTarget
     const Loaded loaded(withoutData(terrain));
     EXPECT_EQ(loaded.errors, "");
     expectWholeTrees(*loaded.mesh);
+}
+
+TEST(WorkList, AWokenIdIsTriedWhereAPassOverAllIdsWouldNextMeetIt) {
+    cat::WorkList list;
+    list.assign(6);
+    const auto triedInPass = [&](TIN_Id waker, std::vector<TIN_Id> woken) {
+        std::vector<TIN_Id> tried;
+        list.runPass([&](TIN_Id id) {
+            tried.push_back(id);
+            if (id != waker) return id == 5;
+            for (const TIN_Id other : woken) list.wake(other);
+            return false;
+        });
+        return tried;
+    };
+    EXPECT_THAT(triedInPass(3, {2, 4}), ElementsAre(0, 1, 2, 3, 4, 5));
+    EXPECT_THAT(triedInPass(2, {5, 4, 2, 0}), ElementsAre(2, 4));
+    EXPECT_THAT(triedInPass(nil, {}), ElementsAre(0, 2));
+    EXPECT_THAT(triedInPass(nil, {}), ElementsAre());
+    list.wakeAll();
+    EXPECT_THAT(triedInPass(nil, {}), ElementsAre(0, 1, 2, 3, 4));
 }
 
 TEST(Linker, ReportsEachLevelAndStopsWhenAsked) {
