@@ -77,6 +77,20 @@ TEST(Terrain, PointsGoOntoTheFinestFaceOnTheirLineAndFollowChanges) {
     EXPECT_EQ(kxGetASDBBox(terrain.get()).max, (kxVec3{8, 8, 28}));
 }
 
+TEST(Terrain, AStackOfFacesIsGivenUpInsteadOfSearchedWithoutEnd) {
+    const auto terrain = terrainOf(ridge(0), std::vector(20'000, face(0, {0, 1, 2})));
+    const std::vector<kxVec3> points(500'000, {1, 1, 0});
+    const std::vector<kxVec3> directions(points.size(), down);
+    const Notices notices;
+    const auto contains = [&](int count) {
+        return kxASDContainsQueryArray(terrain.get(), points.data(), directions.data(), count);
+    };
+    EXPECT_TRUE(contains(10) & KxASDContainsAll);
+    EXPECT_EQ(contains(500'000), 0);
+    EXPECT_EQ(contains(10), 0);
+    EXPECT_EQ(notices.count("too many faces"), 1);
+}
+
 TEST(Terrain, OfTwoFacesOfOneLevelTheNearerTakesAPoint) {
     const auto terrain =
         terrainOf({{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {0, 0, 9}, {8, 0, 9}, {0, 8, 9}},

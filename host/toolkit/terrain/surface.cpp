@@ -7,6 +7,9 @@ namespace {
 /// Without this, rounding could let it slip between two neighbours.
 constexpr double slack = 1e-6;
 
+/// A search takes about 130 steps in nine regular levels, and 600 in fourteen full of slivers.
+constexpr int stepsPerSearch = 800;
+
 struct Line {
     kxVec3d origin;
     kxVec3d direction;
@@ -63,6 +66,7 @@ struct Surface::Search {
     std::optional<Projection> found{};
     int level = 0;
     double distance = 0;
+    std::int64_t steps = 0;
 
     void consider(const Face& face) {
         const auto along = line.distanceTo(face.corners);
@@ -107,16 +111,17 @@ void Surface::arrange(std::size_t begin, std::size_t end) {
 void Surface::visit(std::size_t begin, std::size_t end, Search& search) const {
     const std::size_t middle = (begin + end) / 2;
     if (begin == end || !search.line.touches(boxes_[middle])) return;
+    ++search.steps;
     search.consider(faces_[middle]);
     visit(begin, middle, search);
     visit(middle + 1, end, search);
 }
 
-std::optional<Surface::Projection> Surface::project(const kxVec3& point,
-                                                    const kxVec3& direction) const {
+std::optional<Surface::Projection> Surface::project(const kxVec3& point, const kxVec3& direction) {
     if (!point.isFinite() || !direction.isFinite()) return std::nullopt;
     Search search{{kxVec3d::from(point), kxVec3d::from(direction)}};
     visit(0, faces_.size(), search);
+    if (!isTangled()) stepsLeft_ += stepsPerSearch - search.steps;
     return search.found;
 }
 

@@ -16,7 +16,11 @@ public:
     explicit Surface(const kxASD& terrain);
 
     /// Nothing if the line through `point` meets no face.
-    std::optional<Projection> project(const kxVec3& point, const kxVec3& direction) const;
+    std::optional<Projection> project(const kxVec3& point, const kxVec3& direction);
+
+    /// Whether the searches so far have looked at far more faces than any landscape lays over one
+    /// point. No tree of boxes helps with a stack of faces, or with a fan of long slivers.
+    bool isTangled() const { return stepsLeft_ < 0; }
 
 private:
     struct Face {
@@ -31,6 +35,7 @@ private:
     // The root of a range of faces is its middle, and the box there bounds the whole range.
     Vector<Face> faces_;
     Vector<kxBox> boxes_;
+    std::int64_t stepsLeft_ = 30'000'000;  // each search adds its share, and takes its steps
 };
 
 }  // namespace kx

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "kx/notify.h"
 #include "memory/classType.h"
 #include "terrain/surface.h"
 
@@ -27,7 +28,7 @@ struct QueryArray {
     kx::Ref<kxFlux> results;
     kxBox span{};
 
-    void answer(const kx::Surface& surface) {
+    void answer(kx::Surface& surface) {
         const auto* from = static_cast<const kxVec3*>(points.get());
         const auto* along = static_cast<const kxVec3*>(directions.get());
         auto* to = static_cast<kxVec3*>(results->getWritableData());
@@ -51,7 +52,7 @@ struct kxASD::Shared : kxMemory {
     kxBox box;
     std::optional<kx::Surface> surface;  ///< made for the first query: most terrains have none
 
-    const kx::Surface& surfaceOf(const kxASD& terrain) {
+    kx::Surface& surfaceOf(const kxASD& terrain) {
         return surface ? *surface : surface.emplace(terrain);
     }
 };
@@ -129,9 +130,16 @@ kxBox kxASD::getQueryArrayPositionSpan(int index) const {
 }
 
 int kxASD::containsQueryArray(const kxVec3* points, const kxVec3* directions, int count) const {
-    const kx::Surface& surface = shared_->surfaceOf(*this);
+    kx::Surface& surface = shared_->surfaceOf(*this);
     int met = 0;
-    for (int i = 0; i < count; ++i) met += surface.project(points[i], directions[i]).has_value();
-    if (met == 0) return 0;
+    for (int i = 0; i < count && !surface.isTangled(); ++i) {
+        met += surface.project(points[i], directions[i]).has_value();
+        if (surface.isTangled()) {
+            kxNotify(KxNotifyWarning, KxNotifyCheck,
+                     "kxASD: too many faces of \"%s\" overlap; nothing more is placed on it",
+                     getName());
+        }
+    }
+    if (met == 0 || surface.isTangled()) return 0;
     return met == count ? KxASDContainsSome | KxASDContainsAll : KxASDContainsSome;
 }

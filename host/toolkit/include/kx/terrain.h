@@ -115,7 +115,8 @@ public:
     kxFlux* getQueryArrayFlux(int index) const;
     /// The box of all the places that the array's points take, at any level.
     kxBox getQueryArrayPositionSpan(int index) const;
-    /// Gives KxASDContainment bits.
+    /// Gives KxASDContainment bits. A terrain so tangled that its searches take out of all
+    /// proportion gets a warning, and from then on contains nothing.
     int containsQueryArray(const kxVec3* points, const kxVec3* directions, int count) const;
 
     int numBaseFaces = 0;
