@@ -125,6 +125,14 @@ TEST(Decals, HiddenFacesHideWhatLiesOnThem) {
     EXPECT_EQ(outline(true, false), "Group:main.flt(Group:after)");
 }
 
+TEST(Decals, AHiddenSubfaceLeavesWhatLiesOnItsNeighbours) {
+    FltFile file = FltFile().unitTriangle().pushSubface();
+    file.unitTriangle({0, 0, 1}).pushSubface().unitTriangle({0, 0, 2});
+    file.popSubface().unitTriangle({0, 0, 3}, {.hidden = true}).pushSubface();
+    file.unitTriangle({0, 0, 4}).popSubface().popSubface();
+    EXPECT_THAT(heightsOf(load(file)), ElementsAre(0, 1, 2));
+}
+
 TEST(Decals, SubfacesWithoutABaseAreOrdinaryFaces) {
     const Scene scene =
         load(FltFile().object().push().pushSubface().unitTriangle().popSubface().pop());
