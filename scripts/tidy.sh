@@ -8,5 +8,5 @@ install_packages "${build_packages[@]}" "${test_packages[@]}"
 build sanitize build.ninja
 
 find src host -name '*.cpp' -print0 |
-    xargs -0 -n 4 -P "$(nproc)" clang-tidy-14 -p build/sanitize --quiet 2>&1 |
-    sed '/warnings\? generated/d'
+    xargs -0 -n 4 -P "$(nproc)" clang-tidy-14 -p build/sanitize --quiet \
+        --extra-arg=-fno-caret-diagnostics  # or it counts aloud the warnings of system headers

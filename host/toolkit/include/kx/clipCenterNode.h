@@ -59,9 +59,6 @@ private:
 /// pipe before frames run: the first gets a texture's master, and the others get slaves.
 KX_API void kxuProcessClipCenters(kxNode* root, kxPipe* pipe);
 
-inline kxType* kxuGetClipCenterNodeClassType() {
-    return kxuClipCenterNode::getClassType();
-}
 inline void kxuClipCenterNodeClipTexture(kxuClipCenterNode* node, kxClipTexture* texture) {
     node->setClipTexture(texture);
 }

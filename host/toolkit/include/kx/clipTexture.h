@@ -150,9 +150,6 @@ KX_API kxClipTexture* kxdLoadClipTexture(const char* path);
 /// The first in the pipe's list that stands for this very texture; or null.
 KX_API kxMPClipTexture* kxFindMPClipTexture(const kxPipe* pipe, const kxClipTexture* texture);
 
-inline kxType* kxGetClipTextureClassType() {
-    return kxClipTexture::getClassType();
-}
 inline void kxGetClipTextureVirtualSize(const kxClipTexture* texture, int* s, int* t, int* r) {
     texture->getVirtualSize(s, t, r);
 }

@@ -40,9 +40,6 @@ public:
     int rotation = KxBboardAboutAxis;
 };
 
-inline kxType* kxGetGeodeClassType() {
-    return kxGeode::getClassType();
-}
 inline kxGeode* kxNewGeode() {
     return new kxGeode;
 }
@@ -56,9 +53,6 @@ inline kxGeoSet* kxGetGSet(const kxGeode* geode, int index) {
     return geode->getGSet(index);
 }
 
-inline kxType* kxGetBboardClassType() {
-    return kxBillboard::getClassType();
-}
 inline kxBillboard* kxNewBboard() {
     return new kxBillboard;
 }

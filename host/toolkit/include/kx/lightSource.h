@@ -20,9 +20,6 @@ public:
     float spotCutoff = 180;  ///< degrees
 };
 
-inline kxType* kxGetLSourceClassType() {
-    return kxLightSource::getClassType();
-}
 inline kxLightSource* kxNewLSource() {
     return new kxLightSource;
 }

@@ -36,9 +36,6 @@ inline kxMatStack* kxNewMStack(int depth, void* arena) {
 inline void kxResetMStack(kxMatStack* stack) {
     stack->reset();
 }
-inline void kxLoadMStack(kxMatStack* stack, const kxMatrix& m) {
-    stack->load(m);
-}
 inline void kxPreMultMStack(kxMatStack* stack, const kxMatrix& first) {
     stack->preMult(first);
 }

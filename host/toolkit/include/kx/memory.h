@@ -143,9 +143,6 @@ KX_API const char* kxGetTypeName(const void* pointer);
 /// How many objects and blocks are alive in this process's heap and in the shared arena.
 KX_API std::size_t kxGetNumAllocations();
 
-inline kxType* kxGetMemoryClassType() {
-    return kxMemory::getClassType();
-}
 inline void* kxMalloc(std::size_t size, void* arena) {
     return kxMemory::malloc(size, arena);
 }

@@ -92,9 +92,6 @@ public:
     int mode = KxLayerByOffset;
 };
 
-inline kxType* kxGetLODClassType() {
-    return kxLOD::getClassType();
-}
 inline kxLOD* kxNewLOD() {
     return new kxLOD;
 }
@@ -130,9 +127,6 @@ inline void kxSwitchVal(kxSwitch* node, float value) {
     node->value = value;
 }
 
-inline kxType* kxGetSeqClassType() {
-    return kxSequence::getClassType();
-}
 inline kxSequence* kxNewSeq() {
     return new kxSequence;
 }
@@ -152,9 +146,6 @@ inline void kxSeqMode(kxSequence* sequence, int mode) {
     sequence->mode = mode;
 }
 
-inline kxType* kxGetLayerClassType() {
-    return kxLayer::getClassType();
-}
 inline kxLayer* kxNewLayer() {
     return new kxLayer;
 }

@@ -140,9 +140,6 @@ private:
     kx::Ref<Shared> shared_;
 };
 
-inline kxType* kxGetASDClassType() {
-    return kxASD::getClassType();
-}
 inline kxASD* kxNewASD() {
     return new kxASD;
 }

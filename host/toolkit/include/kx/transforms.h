@@ -61,9 +61,6 @@ inline kxType* kxGetSCSClassType() {
 inline kxSCS* kxNewSCS(const kxMatrix& matrix) {
     return new kxSCS(matrix);
 }
-inline void kxGetSCSMat(const kxSCS* scs, kxMatrix& matrix) {
-    matrix = scs->getMat();
-}
 
 inline kxType* kxGetDCSClassType() {
     return kxDCS::getClassType();

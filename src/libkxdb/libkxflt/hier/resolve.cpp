@@ -5,6 +5,7 @@
 
 #include "kx/graph.h"
 #include "kx/list.h"
+#include "kx/matrixStack.h"
 #include "kx/notify.h"
 #include "libkxflt/common/budget.h"
 #include "libkxflt/hier/bead.h"
@@ -68,11 +69,14 @@ bool willFit(const std::vector<WvFile*>& files, const kxNode* root) {
 }
 
 void ResolveReplications(const kxList* replications) {
+    const kx::Owned<kxMatStack> MStack(kxNewMStack(1, kxHeap));
     for (int i = kxGetNum(replications) - 1; i >= 0; --i) {
         const auto& replication = *static_cast<const ReplicationRec*>(kxGet(replications, i));
-        kxMatrix placement;
+        kxResetMStack(MStack.get());
         for (int copy = 0; copy < replication.count; ++copy) {
-            kxPreMultMat(placement, replication.matrix);
+            kxMatrix placement;
+            kxPreMultMStack(MStack.get(), replication.matrix);
+            kxGetMStack(MStack.get(), placement);
             kxSCS* transform = kxNewSCS(placement);
             kxAddChild(transform, replication.node);
             kxAddChild(replication.holder, transform);
