@@ -22,6 +22,8 @@ using namespace flt;
 
 constexpr std::size_t headSize = 4;
 constexpr std::size_t choicesOffset = 8;
+constexpr std::size_t projectionOffset = 92;
+constexpr int roundEarth = 2;
 
 const Database& database() {
     static const Database database;
@@ -85,20 +87,20 @@ FltFile part() {
 
 std::vector<std::string> fuzz::seeds() {
     const std::string files[] = {
-        fltWithEverything().bytes() + part().bytes(),
-        modelOf(addVariedFaces).bytes(),
+        modelOf(addVariedFaces).external("part.flt", ownPalette::none).bytes() + part().bytes(),
         modelOf(addVariedFaces, FltFile(1200).inlineVertices()).bytes(),
         modelOf(addVariedFaces, FltFile(1420)).bytes(),
         modelOf(addVariedLights).bytes(),
         modelOf(addVariedBeads).bytes(),
         modelOf(addVariedCopies).bytes() + modelOf(addVariedBeads).bytes(),
         modelOf(addVariedCopies, FltFile(14).colors({})).bytes() + part().bytes(),
+        modelOf(addDrapedTerrain).putInHeader<int>(projectionOffset, roundEarth).bytes(),
         modelOf(addDrapedTerrain).external("part.flt").bytes() + part().bytes(),
         modelOf(addDrapedTerrain).bytes() + catFile(makeTerrain({.levels = 1, .origin = {64, 0}})),
     };
     std::vector<std::string> seeds;
     for (std::string file : files) {
-        for (const std::uint32_t choices : {0u, 0x01000001u, 0x02aaaaaau, 0x03555555u}) {
+        for (const std::uint32_t choices : {0u, 0x01010001u, 0x02aaaaaau, 0x03555555u}) {
             writeBigEndian(&file[choicesOffset], choices);
             seeds.push_back(file);
         }

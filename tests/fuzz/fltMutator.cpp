@@ -47,16 +47,17 @@ public:
 
     void apply() {
         const auto record = records_.begin() + below(records_.size());
-        switch (below(12)) {
-            case 0: records_.erase(record, endOfRun(record, records_.end())); return;
-            case 1: return insertRun(Records(records_), record);
-            case 2: return insertRun(recordsOfSeeds(), record);
-            case 3: return std::swap(*record, records_[below(records_.size())]);
-            case 4: return writeBigEndian<std::int16_t>(record->data(), below(128));
-            case 5: record->resize(headSize + below(2 * record->size()) % 4096); break;
-            case 6: putOneOf<std::int16_t>(*record, {-1, 0, 1, 2, 3, 4, 0x7fff, -0x8000}); break;
-            case 7: putOneOf<std::int32_t>(*record, {-1, 0, 1, 2, 3, 5, 11, 1420, 1510}); break;
-            case 8: below(2) ? putOddNumber<float>(*record) : putOddNumber<double>(*record); break;
+        switch (below(13)) {
+            case 0: return insertRun(Records(records_), record);
+            case 1: return insertRun(recordsOfSeeds(), record);
+            case 2:
+            case 3: records_.erase(record, endOfRun(record, records_.end())); return;
+            case 4: return std::swap(*record, records_[below(records_.size())]);
+            case 5: return writeBigEndian<std::int16_t>(record->data(), below(128));
+            case 6: record->resize(headSize + below(2 * record->size()) % 4096); break;
+            case 7: putOneOf<std::int16_t>(*record, {-1, 0, 1, 2, 3, 4, 0x7fff, -0x8000}); break;
+            case 8: putOneOf<std::int32_t>(*record, {-1, 0, 1, 2, 3, 5, 11, 1420, 1510}); break;
+            case 9: below(2) ? putOddNumber<float>(*record) : putOddNumber<double>(*record); break;
             default:
                 LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(record->data()), record->size(),
                                  record->size());
@@ -109,10 +110,17 @@ void mendVertexPalettes(Records& records) {
 }
 
 /// Thousands of copies reach no code that a few do not, and take a thousand times as long.
-void keepReplicationsFew(Records& records) {
+void keepCopiesFew(Records& records) {
+    int left = 9;
+    std::erase_if(records, [&](const std::string& record) {
+        const int opcode = opcodeOf(record);
+        const bool multiplies = opcode == op::replicate || opcode == op::instanceReference ||
+                                opcode == op::externalReference || opcode == op::switchBead;
+        return multiplies && left-- <= 0;
+    });
     for (std::string& record : records) {
         if (opcodeOf(record) != op::replicate || record.size() < 6) continue;
-        writeBigEndian<std::int16_t>(&record[4], readBigEndian<std::int16_t>(&record[4]) % 5);
+        writeBigEndian<std::int16_t>(&record[4], readBigEndian<std::int16_t>(&record[4]) % 3);
     }
 }
 
@@ -126,7 +134,7 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* bytes, std::size_t 
 
     Mutation(records, random).apply();
     if (random() % 16 != 0) mendVertexPalettes(records);
-    keepReplicationsFew(records);
+    keepCopiesFew(records);
 
     std::string file;
     for (const std::string& record : records) file += record;
