@@ -121,6 +121,7 @@ std::optional<Surface::Projection> Surface::project(const kxVec3& point, const k
     if (!point.isFinite() || !direction.isFinite()) return std::nullopt;
     Search search{{kxVec3d::from(point), kxVec3d::from(direction)}};
     visit(0, faces_.size(), search);
+    steps_ += 1 + search.steps;
     if (!isTangled()) stepsLeft_ += stepsPerSearch - search.steps;
     return search.found;
 }

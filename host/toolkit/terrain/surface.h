@@ -22,6 +22,9 @@ public:
     /// point. No tree of boxes helps with a stack of faces, or with a fan of long slivers.
     bool isTangled() const { return stepsLeft_ < 0; }
 
+    /// Of all searches so far: one for each search, and one for each face that it looked at.
+    std::uint64_t steps() const { return steps_; }
+
 private:
     struct Face {
         kxASD::Triangle corners;
@@ -35,6 +38,7 @@ private:
     // The root of a range of faces is its middle, and the box there bounds the whole range.
     Vector<Face> faces_;
     Vector<kxBox> boxes_;
+    std::uint64_t steps_ = 0;
     std::int64_t stepsLeft_ = 30'000'000;  // each search adds its share, and takes its steps
 };
 

@@ -143,3 +143,7 @@ int kxASD::containsQueryArray(const kxVec3* points, const kxVec3* directions, in
     if (met == 0 || surface.isTangled()) return 0;
     return met == count ? KxASDContainsSome | KxASDContainsAll : KxASDContainsSome;
 }
+
+std::uint64_t kxASD::getNumQuerySteps() const {
+    return shared_->surface ? shared_->surface->steps() : 0;
+}

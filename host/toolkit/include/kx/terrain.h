@@ -118,6 +118,9 @@ public:
     /// Gives KxASDContainment bits. A terrain so tangled that its searches take out of all
     /// proportion gets a warning, and from then on contains nothing.
     int containsQueryArray(const kxVec3* points, const kxVec3* directions, int count) const;
+    /// The work that queries have taken since the terrain last changed. Each point takes a step, and
+    /// another for each face that it is held against.
+    std::uint64_t getNumQuerySteps() const;
 
     int numBaseFaces = 0;
     int evalMethod = KxASDEvalByDistance;

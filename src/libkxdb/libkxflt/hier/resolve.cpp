@@ -103,6 +103,7 @@ bool ResolveWvFiles(WvFile* root) {
     for (const WvFile* file : files) kxdConfigASDs(file->asds);
     for (WvFile* file : files) {
         fltResolveAlignedGeodes(file);
+        if (expansion.exceeded()) return false;
         ResolveReplications(file->replications);
         for (const kxList* pairs : cloneLists(file)) ResolveInstances(pairs);
     }

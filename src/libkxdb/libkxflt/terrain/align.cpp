@@ -4,6 +4,7 @@
 #include "kx/geode.h"
 #include "kx/notify.h"
 #include "kx/terrain.h"
+#include "libkxflt/common/budget.h"
 #include "libkxflt/common/scan.h"
 #include "libkxflt/common/userData.h"
 #include "libkxflt/geom/adapters.h"
@@ -15,6 +16,8 @@ namespace {
 
 /// The header's projection in which down is towards the origin.
 constexpr int roundEarth = 2;
+
+constexpr int verticesPerPiece = 256;
 
 using Points = kx::Owned<kxVec3[]>;
 
@@ -95,10 +98,27 @@ bool isBeyondTheCenter(const kxASD* asd, const Drape& drape) {
     return nearestCorner.dot(down) > 0;
 }
 
+/// A file can put any number of faces, or of terrains, in the way of every vertex. So the question
+/// is asked a few vertices at a time, and each answer is paid for. 0 when the budget is spent.
+int containmentOfPiece(const kxASD* asd, const Drape& drape, int first) {
+    constexpr std::uint64_t stepsPerCost = 32;
+
+    const std::uint64_t before = asd->getNumQuerySteps() / stepsPerCost;
+    const int answer = kxASDContainsQueryArray(asd, &drape.vertices[first], &drape.down[first],
+                                               std::min(drape.count - first, verticesPerPiece));
+    return expansion.charge(asd->getNumQuerySteps() / stepsPerCost - before) ? answer : 0;
+}
+
 int containment(const kxASD* asd, const Drape& drape) {
     // On round earth the line through a vertex goes on to meet the tiles at its antipode.
     if (!drape.isFlat && isBeyondTheCenter(asd, drape)) return 0;
-    return kxASDContainsQueryArray(asd, drape.vertices.get(), drape.down.get(), drape.count);
+
+    const int answer = containmentOfPiece(asd, drape, 0);
+    for (int first = verticesPerPiece; first < drape.count; first += verticesPerPiece) {
+        if (expansion.exceeded()) return 0;
+        if (containmentOfPiece(asd, drape, first) != answer) return KxASDContainsSome;
+    }
+    return answer;
 }
 
 bool ASDContainsGeode(const kxASD* asd, const Drape& drape) {
@@ -189,6 +209,7 @@ void AlignGeode(kxASD* asd, const Drape& drape) {
 
 bool ResolveAlignment(const kxList* asds, const Drape& drape) {
     for (void* entry : *asds) {
+        if (expansion.exceeded()) return false;
         auto* asd = static_cast<kxASD*>(entry);
         if (!ASDContainsGeode(asd, drape)) continue;
         AlignGeode(asd, drape);
@@ -211,6 +232,7 @@ void ResolveGeodeAlignment(const WvFile* file, Drape& drape) {
 
 void fltResolveAlignedGeodes(WvFile* file) {
     for (void* geode : *file->alignedGeodes) {
+        if (flt::expansion.exceeded()) return;
         flt::Drape drape{static_cast<kxGeode*>(geode)};
         flt::MakeQueryVertArray(drape);
         if (drape.vertices) flt::ResolveGeodeAlignment(file, drape);

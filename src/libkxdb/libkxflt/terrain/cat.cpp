@@ -84,7 +84,10 @@ int CATFindFile(const char* name, const char*, char* path, int) {
     if (!kxFindFile(name, std::span(path, CATLDR_PATH_SIZE), KxFileReadable)) return 0;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    return !error && expansion.payForReading(identify(path), size);
+    const std::optional<FileId> file = identify(path);
+    constexpr int compilingCost = 4;  // against converting as many bytes of other records
+    const bool isRepeat = file && expansion.hasRead(*file);
+    return !error && expansion.payForReading(file, isRepeat ? size * compilingCost : size);
 }
 
 void FreeCatMesh(CatMesh* mesh) {
