@@ -153,6 +153,17 @@ TEST(Compare, StatesAreEqualByTheirSettingsAndUserData) {
     EXPECT_EQ(kxCompare(a.get(), same.get()), 0);
 }
 
+TEST(Memory, ALongChainOfDetailTexturesIsFreedWithoutRecursion) {
+    const std::size_t before = kxGetNumAllocations();
+    kxTexture* base = nullptr;
+    for (int i = 0; i < 200000; ++i) {
+        kxTexture* detail = std::exchange(base, kxNewTex(kxHeap));
+        kxTexDetail(base, 0, detail);
+    }
+    kxDelete(base);
+    EXPECT_EQ(kxGetNumAllocations(), before);
+}
+
 TEST(Flux, AReaderGetsTheNewestCompleteBufferAndEachKeepsItsContents) {
     const kx::Ref<kxFlux> flux = kxNewFlux(sizeof(int), 2, kxHeap);
     const auto current = [&] { return *static_cast<int*>(flux->getCurData()); };

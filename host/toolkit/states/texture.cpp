@@ -11,6 +11,12 @@ bool kx::TextureSettings::operator==(const TextureSettings& other) const {
            detailLevel == other.detailLevel && kxCompare(detail.get(), other.detail.get()) == 0;
 }
 
+// A detail can have a detail of its own, and so on for longer than the stack would last.
+kxTexture::~kxTexture() {
+    auto& detail = settings.detail;
+    while (detail && detail->getRef() == 1) detail = std::move(detail->settings.detail);
+}
+
 int kxTexture::loadFile(const char* path) {
     if (!path) return 0;
     setName(path);

@@ -208,6 +208,11 @@ TEST(Expansion, ATinyFileThatAsksForTooMuchFailsBeforeTheMemoryIsSpent) {
     faces.faceRecord().translate({1, 0, 0}).replicate(32767).push();
     faces.vertices(std::vector<FltVertex>(1000)).pop();
 
+    std::vector<FltVertex> saw{{{0, -1, 0}}, {{99, -1, 0}}};
+    for (int i = 99; i >= 0; --i) saw.push_back({{1.0 * i, 1.0 * (i % 2), 0}});
+    FltFile concave = FltFile().faceRecord().translate({0, 0, 1}).replicate(32767).push();
+    concave.vertices(saw).pop();
+
     FltFile longNames = FltFile().instanceDefinition(0).push().group();
     longNames.longId(std::string(60000, 'x')).pop();
     for (int i = 0; i < 25000; ++i) longNames.instanceReference(0);
@@ -217,8 +222,8 @@ TEST(Expansion, ATinyFileThatAsksForTooMuchFailsBeforeTheMemoryIsSpent) {
     for (int i = 0; i < 13; ++i) paths.switchBead("s", {1, 1}).push();
     for (int i = 0; i < 913; ++i) paths.pop();
 
-    for (const FltFile& file :
-         {doubling, selfDoubling, switches, replications, sideBySide, faces, longNames, paths}) {
+    for (const FltFile& file : {doubling, selfDoubling, switches, replications, sideBySide, faces,
+                                concave, longNames, paths}) {
         std::size_t whileConverting = 0;
         const std::size_t before = kxGetNumAllocations();
         const ScopedNodeCallback watch([&](auto...) { whileConverting = kxGetNumAllocations(); });

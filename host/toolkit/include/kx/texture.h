@@ -85,6 +85,7 @@ public:
     static kxType* getClassType();
 
     kxTexture() : ValueObject(getClassType()) {}
+    ~kxTexture() override;
 
     void setName(std::string_view name) { settings.name = name; }
     /// Never null.

@@ -1,5 +1,6 @@
 #include "libkxflt/geom/geoBuilders.h"
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -90,12 +91,19 @@ kxdGeoBuilder* builderFor(int gstateIndex, Slot slot) {
     return record.slots[slot].get();
 }
 
+/// Each copy of a concave face is cut into triangles anew, with a search at every corner.
+std::uint64_t costOfCopy(const kxdBldrGeom& geom) {
+    const unsigned vertices = std::max(geom.numVerts, 1);
+    return Budget::perVertex * vertices *
+           (geom.flags & KxGeomConcave ? std::bit_width(vertices) : 1);
+}
+
 /// Copy k is the face transformed k times. Returns how many were added.
 int addCopies(kxdGeoBuilder* builder, kxdBldrGeom& geom, const LookAheadInfo& info) {
     if (!info.matrix || !info.replicate) return 0;
     const int count = Record(info.replicate).get(replicate::count);
     if (count <= 0) return 0;
-    if (!expansion.charge(count, Budget::perVertex * std::max(geom.numVerts, 1))) return 0;
+    if (!expansion.charge(count, costOfCopy(geom))) return 0;
 
     const kxMatrix step = scaledMatrix(info.matrix, CurWvFile->unitMultiplier);
     for (int copy = 0; copy < count; ++copy) {

@@ -1,5 +1,6 @@
 #include "libkxflt/geom/statistics.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "base/saturate.h"
@@ -25,8 +26,17 @@ struct Statistics {
     Count LineCount = 0, LineStripCount = 0, LStripLineCount = 0;
     Count TriCount = 0, QuadCount = 0, TriStripCount = 0, TStripTriCount = 0;
 
+    /// Adding up the strips of a geoset for every path to it would take too long.
+    std::unordered_map<const kxGeoSet*, int> stripVertices;
+
     Count lightPoints() const { return OmniCount + BiCount + UniCount; }
 } counts;
+
+Count verticesInStrips(const kxGeoSet* gset) {
+    const auto [known, isNew] = counts.stripVertices.try_emplace(gset);
+    if (isNew) known->second = gset->getNumVerts();
+    return known->second;
+}
 
 template <class... Values>
 void line(const char* format, Values... values) {
@@ -173,12 +183,12 @@ void countGSet(const kxGeoSet* gset) {
         case KxPrimLineStrips:
         case KxPrimFlatLineStrips:
             counts.LineStripCount += primitives;
-            counts.LStripLineCount += gset->getNumVerts() - primitives;
+            counts.LStripLineCount += verticesInStrips(gset) - primitives;
             break;
         case KxPrimTriStrips:
         case KxPrimFlatTriStrips:
             counts.TriStripCount += primitives;
-            counts.TStripTriCount += gset->getNumVerts() - 2 * primitives;
+            counts.TStripTriCount += verticesInStrips(gset) - 2 * primitives;
             break;
     }
 }

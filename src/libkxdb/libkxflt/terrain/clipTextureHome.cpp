@@ -12,7 +12,7 @@
 
 namespace {
 
-/// Each state takes a search of the whole scene, and can make the tree one node deeper.
+/// Each state can make the tree one node deeper.
 constexpr int maxCenteredStates = 1000;
 
 kxClipTexture* clipTextureOf(const kxGeoState* gstate) {
@@ -63,10 +63,19 @@ public:
         return used_.contains(gstate) || std::ranges::any_of(used_, isEqual);
     }
 
+    /// Each state's home takes a search of the whole scene, so a large scene gets fewer.
+    int searchesAllowed() const {
+        constexpr int visitsAllowed = 50'000'000;
+        constexpr int atLeast = 16;
+        return std::clamp<std::int64_t>(visitsAllowed / visits_, atLeast, maxCenteredStates);
+    }
+
 private:
     static int collect(kxNode* node, void* context) {
         auto& self = *static_cast<StatesInUse*>(context);
+        self.visits_ += std::ssize(node->children());
         return anyStateOf(node, self.gstates_, [&](const kxGeoState* gstate) {
+            ++self.visits_;
             if (clipTextureOf(gstate)) self.used_.insert(gstate);
             return false;
         });
@@ -74,6 +83,7 @@ private:
 
     const kxList* gstates_;
     std::unordered_set<const kxGeoState*> used_;
+    std::int64_t visits_ = 1;  ///< to nodes and states, in one search
 };
 
 /// Those of the list that have a clip texture, each once.
@@ -174,10 +184,10 @@ void kxdFindClipTextureHome(kxNode* root, const kxList* gstates) {
     int searches = 0;
     for (const kxGeoState* gstate : states) {
         if (!inUse.hasEqual(gstate)) continue;
-        if (++searches > maxCenteredStates) {
+        if (++searches > inUse.searchesAllowed()) {
             kxNotify(KxNotifyNotice, KxNotifyCheck,
                      "  clip textures are centered for the first %d graphics states only",
-                     maxCenteredStates);
+                     inUse.searchesAllowed());
             return;
         }
         UserSearch search{gstate, gstates};
