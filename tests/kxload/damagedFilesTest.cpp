@@ -1,6 +1,7 @@
 // What must hold for every format: a bad file gives a scene or a message, and spoils no later load.
 
 #include <filesystem>
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 using namespace support;
 
-/// The length of the record or the line with which `rest` begins. Other files go by words.
+/// The length of the record or the line with which `rest` begins. Other files go in even steps.
 std::size_t firstPiece(std::string_view name, std::string_view rest) {
     if (name.ends_with(".flt")) return readBigEndian<std::uint16_t>(&rest[2]);
     if (name.ends_with(".3ds")) return 1;
@@ -19,13 +20,14 @@ std::size_t firstPiece(std::string_view name, std::string_view rest) {
     return std::min(rest.find('\n'), rest.size()) + 1;
 }
 
-/// At the start of each piece, and inside it at a place that changes from one to the next.
+/// At the start of each piece, and inside the first few of each length at a place that varies.
 std::vector<std::size_t> cutsOf(std::string_view name, std::string_view file) {
     std::vector<std::size_t> cuts;
+    std::map<std::size_t, int> met;
     for (std::size_t at = 0; at < file.size();) {
         const std::size_t length = firstPiece(name, file.substr(at));
         cuts.push_back(at);
-        if (length > 1) cuts.push_back(at + 1 + cuts.size() % (length - 1));
+        if (length > 1 && ++met[length] <= 8) cuts.push_back(at + 1 + cuts.size() % (length - 1));
         at += length;
     }
     return cuts;

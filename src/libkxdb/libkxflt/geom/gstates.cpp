@@ -305,7 +305,10 @@ void signPoly(Signature& signature, const PolyState& poly, std::uint32_t mask) {
 bool comparesAloud(const PolyState& poly) {
     if (poly.has(polyFlag::lightPoint)) return false;
     if (poly.shared.material < 0 || poly.shared.irMaterial < 0) return true;
-    return poly.shared.texture >= 0 && kxGetNotifyLevel() >= KxNotifyDebug;
+    if (kxGetNotifyLevel() < KxNotifyDebug) return false;
+    // Only states with the face's own texture get as far as its detail.
+    const auto* texture = current.SharedTexList.objectAt<kxTexture>(poly.shared.texture);
+    return texture && (kxGetTexDetailTex(texture) != nullptr) != (poly.shared.detail >= 0);
 }
 
 }  // namespace flt

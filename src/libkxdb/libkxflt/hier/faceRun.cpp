@@ -30,19 +30,19 @@ public:
     /// From the subface push at the cursor, which stays there, to the pop that closes it.
     char* convDecals() {
         char* head = file_->cursor;
-        std::uint64_t steps = 0;
-        for (; !Record(head).isEnd() && !closesBase(head); ++steps) head = step(head);
+        for (; !Record(head).isEnd() && !closesBase(head); ++cost_) head = step(head);
 
         // Every level goes over all the records again, and repeats its notices about them.
-        const std::uint64_t cost = steps + (head - file_->cursor) / bytesPerCost;
-        if (level_ > freePasses) static_cast<void>(expansion.charge(cost));
+        cost_ += (head - file_->cursor) / bytesPerCost;
+        if (level_ > freePasses) static_cast<void>(expansion.charge(cost_));
         return head;
     }
 
     int deepest() const { return deepest_; }
 
 private:
-    static constexpr int freePasses = 8;
+    static constexpr int freePasses = 2;
+    static constexpr int costOfNotice = 16;
     static constexpr int bytesPerCost = 64;
 
     int depth() const { return static_cast<int>(adapters_.size()) - 1; }
@@ -74,6 +74,7 @@ private:
             case op::replicate: break;
             default:
                 if (op::isTransformStep(opcode)) break;
+                cost_ += costOfNotice;
                 kxNotify(KxNotifyNotice, KxNotifyCheck,
                          "  convDecals() unexpected record %d \"%s\" found.", opcode,
                          opcodeName(opcode));
@@ -100,6 +101,7 @@ private:
     std::vector<char*> adapters_;  ///< the one in force for the base, and at each open level
     int level_;
     int deepest_ = 0;
+    std::uint64_t cost_ = 0;
     bool baseIsHidden_;
     bool metHidden_ = false;
 };
