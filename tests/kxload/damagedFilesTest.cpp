@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(, CutSample,
                                          Sample{"scene.kxs"},
                                          Sample{"grove.kxs", "grove.kxs.lodfix"}));
 
-/// Stops in the midst of things: in feet, inside a flat-shaded object, with faces gathered, states
-/// made, adapters noted and copies queued.
+/// Stops in the midst of things: in feet, inside a flat-shaded object, with states made, geodes to
+/// drape and copies queued.
 FltFile unfinished() {
     FltFile file = fltWithEverything().units(FileUnits::Feet).push();
     file.group().adapter(5).push().object("flat", 0x08000000).push();
@@ -99,8 +99,14 @@ FltFile unfinished() {
 }
 
 TEST_F(DamagedFiles, AfterAFailedLoadAGoodOneGivesWhatAFreshProcessDoes) {
+    // Outside any object, a face shows whatever an earlier load has left in force.
+    std::vector<FltVertex> rounded = texturedTriangle;
+    for (FltVertex& vertex : rounded) vertex.normal = {0, 0.6f, 0.8f};
+    database.add("bare.flt", FltFile().face(rounded, {.lightMode = 2}));
+    database.add("good.kxs", "model bare.flt\nmodel scene.kxs\n");
+
     const Notices quiet;
-    const Scene fresh = Scene::load("scene.kxs");
+    const Scene fresh = Scene::load("good.kxs");
     const std::vector<kxGeoSet*> freshGeoSets = fresh.geoSets();
 
     FltFile tooDeep = unfinished(), tooLarge = unfinished();
@@ -131,7 +137,7 @@ TEST_F(DamagedFiles, AfterAFailedLoadAGoodOneGivesWhatAFreshProcessDoes) {
         if (failure.bytes) database.add(failure.name, *failure.bytes);
         EXPECT_FALSE(Scene::load(failure.name));
 
-        const Scene after = Scene::load("scene.kxs");
+        const Scene after = Scene::load("good.kxs");
         EXPECT_EQ(after.outline(), fresh.outline());
         EXPECT_TRUE(sameTriangles(after.triangles(), fresh.triangles(), 0));
         EXPECT_TRUE(std::ranges::is_permutation(after.geoSets(), freshGeoSets, isSameGeometry));
