@@ -77,18 +77,12 @@ TEST(Terrain, PointsGoOntoTheFinestFaceOnTheirLineAndFollowChanges) {
     EXPECT_EQ(kxGetASDBBox(terrain.get()).max, (kxVec3{8, 8, 28}));
 }
 
-TEST(Terrain, AStackOfFacesIsGivenUpInsteadOfSearchedWithoutEnd) {
-    const auto terrain = terrainOf(ridge(0), std::vector(20'000, face(0, {0, 1, 2})));
-    const std::vector<kxVec3> points(500'000, {1, 1, 0});
-    const std::vector<kxVec3> directions(points.size(), down);
-    const Notices notices;
-    const auto contains = [&](int count) {
-        return kxASDContainsQueryArray(terrain.get(), points.data(), directions.data(), count);
-    };
-    EXPECT_TRUE(contains(10) & KxASDContainsAll);
-    EXPECT_EQ(contains(500'000), 0);
-    EXPECT_EQ(contains(10), 0);
-    EXPECT_EQ(notices.count("too many faces"), 1);
+TEST(Terrain, AQueryCountsEveryFaceThatLiesInItsWay) {
+    const auto terrain = terrainOf(ridge(0), std::vector(50, face(0, {0, 1, 2})));
+    const kxVec3 points[] = {{1, 1, 0}, {99, 99, 0}};
+    const kxVec3 directions[] = {down, down};
+    EXPECT_EQ(kxASDContainsQueryArray(terrain.get(), points, directions, 2), KxASDContainsSome);
+    EXPECT_EQ(terrain->getNumQuerySteps(), 2u + 50u);
 }
 
 TEST(Terrain, OfTwoFacesOfOneLevelTheNearerTakesAPoint) {

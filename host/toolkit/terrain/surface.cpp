@@ -7,9 +7,6 @@ namespace {
 /// Without this, rounding could let it slip between two neighbours.
 constexpr double slack = 1e-6;
 
-/// A search takes about 130 steps in nine regular levels, and 600 in fourteen full of slivers.
-constexpr int stepsPerSearch = 800;
-
 struct Line {
     kxVec3d origin;
     kxVec3d direction;
@@ -122,7 +119,6 @@ std::optional<Surface::Projection> Surface::project(const kxVec3& point, const k
     Search search{{kxVec3d::from(point), kxVec3d::from(direction)}};
     visit(0, faces_.size(), search);
     steps_ += 1 + search.steps;
-    if (!isTangled()) stepsLeft_ += stepsPerSearch - search.steps;
     return search.found;
 }
 

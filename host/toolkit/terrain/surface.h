@@ -18,10 +18,6 @@ public:
     /// Nothing if the line through `point` meets no face.
     std::optional<Projection> project(const kxVec3& point, const kxVec3& direction);
 
-    /// Whether the searches so far have looked at far more faces than any landscape lays over one
-    /// point. No tree of boxes helps with a stack of faces, or with a fan of long slivers.
-    bool isTangled() const { return stepsLeft_ < 0; }
-
     /// Of all searches so far: one for each search, and one for each face that it looked at.
     std::uint64_t steps() const { return steps_; }
 
@@ -39,7 +35,6 @@ private:
     Vector<Face> faces_;
     Vector<kxBox> boxes_;
     std::uint64_t steps_ = 0;
-    std::int64_t stepsLeft_ = 30'000'000;  // each search adds its share, and takes its steps
 };
 
 }  // namespace kx

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "kx/notify.h"
 #include "memory/classType.h"
 #include "terrain/surface.h"
 
@@ -132,15 +131,8 @@ kxBox kxASD::getQueryArrayPositionSpan(int index) const {
 int kxASD::containsQueryArray(const kxVec3* points, const kxVec3* directions, int count) const {
     kx::Surface& surface = shared_->surfaceOf(*this);
     int met = 0;
-    for (int i = 0; i < count && !surface.isTangled(); ++i) {
-        met += surface.project(points[i], directions[i]).has_value();
-        if (surface.isTangled()) {
-            kxNotify(KxNotifyWarning, KxNotifyCheck,
-                     "kxASD: too many faces of \"%s\" overlap; nothing more is placed on it",
-                     getName());
-        }
-    }
-    if (met == 0 || surface.isTangled()) return 0;
+    for (int i = 0; i < count; ++i) met += surface.project(points[i], directions[i]).has_value();
+    if (met == 0) return 0;
     return met == count ? KxASDContainsSome | KxASDContainsAll : KxASDContainsSome;
 }
 

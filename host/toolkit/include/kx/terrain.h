@@ -115,11 +115,10 @@ public:
     kxFlux* getQueryArrayFlux(int index) const;
     /// The box of all the places that the array's points take, at any level.
     kxBox getQueryArrayPositionSpan(int index) const;
-    /// Gives KxASDContainment bits. A terrain so tangled that its searches take out of all
-    /// proportion gets a warning, and from then on contains nothing.
+    /// Gives KxASDContainment bits.
     int containsQueryArray(const kxVec3* points, const kxVec3* directions, int count) const;
-    /// The work that queries have taken since the terrain last changed. Each point takes a step, and
-    /// another for each face that it is held against.
+    /// The work that queries have taken since the terrain last changed. Each point takes a step,
+    /// and another for each face that it is held against.
     std::uint64_t getNumQuerySteps() const;
 
     int numBaseFaces = 0;
