@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ZELVANE_LEAK_CHECKED 1
+#endif
+#endif
+
 #include "libkxflt/fltLoading.h"
 
 using namespace support;
@@ -16,6 +23,11 @@ namespace {
 class Context {
 public:
     Context() {
+#ifdef ZELVANE_LEAK_CHECKED
+        // The software driver keeps what it sets up once per process, and unloads itself before
+        // the leak check runs; that memory is the driver's, not the loader's.
+        const __lsan::ScopedDisabler driverSetUp;
+#endif
         if (!eglInitialize(display_, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return;
         context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
