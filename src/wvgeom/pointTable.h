@@ -64,6 +64,6 @@ KX_API int G3D_PtTableContains(const G3D_PtTable* table, const G3D_Pt* p, int* p
 
 /// Gives the number of points written.
 KX_API int G3D_WritePointTable(const G3D_PtTable* table, std::FILE* file);
-/// Initialises `table`, with the default manager and a nil box, and gives the number of points
-/// read. A damaged file gives 0 and an empty table.
+/// Initialises `table`, with the manager that is the default at the time of the call and a nil box,
+/// and gives the number of points read. A damaged file gives 0 and an empty table.
 KX_API int G3D_ReadPointTable(G3D_PtTable* table, std::FILE* file);

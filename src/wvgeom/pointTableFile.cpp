@@ -82,7 +82,9 @@ int G3D_ReadPointTable(G3D_PtTable* table, std::FILE* file) {
     std::int32_t usez = 0;
     const bool headIsSound = read(file, count) && read(file, fuzz) && read(file, usez) &&
                              count >= 0 && fuzz >= 0.0 && std::isfinite(fuzz);
-    G3D_PtTableInit(table, headIsSound ? fuzz : 0.0, usez, nullptr);
+    // The default of the moment, named: a null manager would follow later changes of the default,
+    // and the blocks read now would be freed through a manager that did not allocate them.
+    G3D_PtTableInit(table, headIsSound ? fuzz : 0.0, usez, WVMEMMGR_DefaultMemoryMgr());
 
     G3D_PtIxArray& points = table->points;
     if (headIsSound && readPoints(file, count, points) && hasDistinctIds(points.index) &&

@@ -219,14 +219,23 @@ TEST(PointTableFile, IsWrittenByteForByte) {
     G3D_PtTableFree(table);
 }
 
+// The table keeps the default of the moment, and gives its blocks back there however the default
+// changes afterwards.
 TEST(PointTableFile, IsReadIntoAWorkingTableWithANilBox) {
+    support::CountingMemoryMgr memory;
+    WVMEMMGR_MemoryMgr* original = WVMEMMGR_DefaultMemoryMgr();
+    WVMEMMGR_SetDefaultMemoryMgr(&memory);
     G3D_PtTable table;
     EXPECT_EQ(readTable(&table, fileOfTwoPoints().str()), 2);
+    WVMEMMGR_SetDefaultMemoryMgr(original);
+
+    EXPECT_EQ(table.memmgr, &memory);
     EXPECT_TRUE(G3D_MbrIsNil(&table.mbr));
     EXPECT_THAT(G3D_PtTableGet(&table, 1), FieldsAre(1, 2, -3.5));
     EXPECT_EQ(enter(&table, {4.2, 5, 6}), 0);
     EXPECT_EQ(enter(&table, {4, 5, 7}), 2);
     G3D_PtTablePurge(&table);
+    EXPECT_EQ(memory.liveBlocks, 0);
 }
 
 TEST(PointTableFile, ADamagedOneGivesAnEmptyTableThatWorks) {
