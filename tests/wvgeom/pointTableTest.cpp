@@ -201,6 +201,15 @@ int readTable(G3D_PtTable* table, const std::string& bytes) {
     return count;
 }
 
+std::string hex(const std::string& bytes) {
+    std::string digits;
+    for (const char byte : bytes) {
+        digits += "0123456789abcdef"[static_cast<unsigned char>(byte) >> 4];
+        digits += "0123456789abcdef"[byte & 0xf];
+    }
+    return digits;
+}
+
 TEST(PointTableFile, IsWrittenByteForByte) {
     G3D_PtTable* table = G3D_PtTableNew(0.25, 1, nullptr);
     enter(table, {4, 5, 6});
@@ -211,6 +220,18 @@ TEST(PointTableFile, IsWrittenByteForByte) {
     std::string bytes(100, '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
     std::fclose(file);
+    // Spelt out by hand, so that no encoder is shared with the code under test.
+    EXPECT_EQ(hex(bytes),
+              "00000002"          // the count
+              "3fd0000000000000"  // the fuzz, 0.25
+              "00000001"          // use z
+              "0000000100000000"  // the ids in key order: (1, 2, -3.5) sorts first
+              "4010000000000000"
+              "4014000000000000"
+              "4018000000000000"  // point 0: 4, 5, 6
+              "3ff0000000000000"
+              "4000000000000000"
+              "c00c000000000000");  // point 1: 1, 2, -3.5
     EXPECT_EQ(bytes, fileOfTwoPoints().str());
 
     std::FILE* readOnly = std::fopen("/dev/null", "r");
