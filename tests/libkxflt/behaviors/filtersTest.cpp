@@ -99,6 +99,9 @@ TEST_F(Filters, ADofKeepsItsFrameAndOtherAxesAndScalesOnlyTranslations) {
 TEST_F(Filters, ASwitchTakesValuesUpToItsNumberOfMasks) {
     open(FltFile().push().switchBead("lamp", {1, 1, 1}, 2).push().triangleObject().pop().pop(),
          "lamp");
+    put(linkField::switchValue, 9);
+    EXPECT_EQ(static_cast<kxSwitch*>(node)->value, 3) << "no arc need prepare the value";
+
     fltNodeLinkField(node, linkField::switchValue);
     EXPECT_EQ(get(linkField::switchValue), 2);
 

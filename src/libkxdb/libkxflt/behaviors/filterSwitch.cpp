@@ -22,8 +22,10 @@ void FilterSwhField(fltFilter* head, LinkFieldCode field) {
 }
 
 void FilterSwhData(fltFilter* head, LinkFieldCode field, const LnkData* value) {
+    if (field != valueField) return;
     auto& filter = *static_cast<fltFilterSwh*>(head);
-    if (field != valueField || !filter.range.apply) return;
+    // Unlike an axis of a degree of freedom, the value needs no arc to have prepared it.
+    if (!filter.range.apply) FilterSwhField(head, valueField);
     filter.value = filter.range.apply(&filter.range, LNK_GetDataFloat(value));
     FilterUpdateSwitch(filter);
 }
