@@ -170,15 +170,26 @@ TEST_F(Cull, DebuggingDescribesTheRingsAndAStaleFrameIsReported) {
     const Scene scene = load({{"huge.ct"}});
     Viewer viewer = view(scene, lowEye);
     scene.all<ClipRingsNode>()[0]->getMPClipTexture()->setLimits({{2, 2}, {3, 4}, {5, 6}, {7, 8}});
-    viewer.runFrames(1);
-    const std::string built = std::to_string(kxGetFrameCount());
-    const int rings = std::ssize(scene.all<kxGeode>());
-    EXPECT_EQ(notices.count("Constant params: name=huge.ct nLevels=26 clipSize=1024"), 1);
-    EXPECT_EQ(notices.count("limits: LODOffset=2..2 effectiveLevels=3..4 "
-                            "minLOD=5.000000..6.000000 maxLOD=7.000000..8.000000"),
-              rings);
-    EXPECT_EQ(notices.count("results: LODOffset=2 "), rings);
-    EXPECT_EQ(notices.count("Draw frame " + built + " okay"), 2);
+    std::string built;
+    int rings = 0;
+    {
+        const support::Notices details(KxNotifyDebug);
+        viewer.runFrames(1);
+        built = std::to_string(kxGetFrameCount());
+        rings = std::ssize(scene.all<kxGeode>());
+        // A pointer is printed with its own 0x, behind the one of the message.
+        const std::string pid = std::to_string(getpid());
+        EXPECT_EQ(details.count("CULL(" + pid + "): mpcliptex for huge.ct = 0x0x"), 1);
+        EXPECT_EQ(details.count("Constant params: name=huge.ct nLevels=26 clipSize=1024"), 1);
+        EXPECT_EQ(details.count(" minLODLoaded=0.000000 maxLODLoaded=25.000000"), 1);
+        EXPECT_EQ(details.count(" params: bboxMinDist="), rings);
+        EXPECT_EQ(details.count("Ring " + std::to_string(rings - 1) + " (was "), 1);
+        EXPECT_EQ(details.count("limits: LODOffset=2..2 effectiveLevels=3..4 "
+                                "minLOD=5.000000..6.000000 maxLOD=7.000000..8.000000"),
+                  rings);
+        EXPECT_EQ(details.count("results: LODOffset=2 "), rings);
+        EXPECT_EQ(details.count("Draw frame " + built + " okay"), 2);
+    }
 
     scene.root()->setTravMask(KxTraversalApplication, 0);
     viewer.runFrames(1);

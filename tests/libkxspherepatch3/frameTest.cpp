@@ -265,9 +265,24 @@ TEST_F(Terminal, EachLineIsAnsweredAndFollowedByThePrompt) {
         {"prompt = \"now: \"\n", "now: "},
         {"fly\r\n", "Sorry, I don't understand input \"fly\".\nnow: "},
         {"prompt = \"--> \"\n", "--> "},
+        {"d = 0\n", "_KXSPHEREPATCH_DEBUG set to 0\n--> "},
+        {"cr = 0.5\n", "_KXSPHEREPATCH_COLOR_RINGS saturation set to 0.5\n--> "},
+        {"what?\n",
+         "\n"
+         "  Commands:\n"
+         "    help (or ?)\n"
+         "    prompt = \"<new prompt string>\"\n"
+         "    d = <_KXSPHEREPATCH_DEBUG value>\n"
+         "    nph = <_KXSPHEREPATCH_NO_PRECISION_HACK value>\n"
+         "    nt = <_KXSPHEREPATCH_NO_TRANSLATE value>\n"
+         "    ps = <_KXSPHEREPATCH_PATCHSHRINK value>\n"
+         "    gs = <_KXSPHEREPATCH_GLOBALSHRINK value>\n"
+         "    t = <_KXSPHEREPATCH_TRADEOFF value>\n"
+         "    cr = <_KXSPHEREPATCH_COLOR_RINGS value>\n"
+         "\n"
+         "--> "},
     };
     for (const auto& [line, answer] : dialogue) EXPECT_EQ(type(line), answer);
-    EXPECT_THAT(type("what?\n"), testing::StartsWith("\n  Commands:\n    help (or ?)\n"));
     EXPECT_EQ(notices.text(), "");
 
     type("d = 1\n");
@@ -275,6 +290,8 @@ TEST_F(Terminal, EachLineIsAnsweredAndFollowedByThePrompt) {
     EXPECT_EQ(std::tuple(frame.debug, frame.noPrecisionHack, frame.tradeoff), std::tuple(1, 3, 4));
     nextFrame();
     EXPECT_TRUE(notices.contains("kxSpherePatch ttyInput: not ready for reading"));
+    type("  nt = 0\n");
+    EXPECT_TRUE(notices.contains("Got input \"nt = 0\""));
 }
 
 TEST_F(Terminal, ACommandChangesTheNextFrame) {
