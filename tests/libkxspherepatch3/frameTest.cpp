@@ -172,6 +172,10 @@ TEST_F(Frame, RingsGrowFromTheFinestCellUnlessTheirNumberIsSet) {
     viewer.moveEye({0, -1, 0});
     viewer.runFrames(1);
     EXPECT_THAT(notices.text(), HasSubstr("Clamping nRings from 36 to 21 for huge.ct"));
+    // On the sphere the eye counts as 2^-30 above it, and sees a disk of that radius.
+    EXPECT_THAT(notices.text(),
+                HasSubstr("HAT = 9.3132257461547852e-10, eye Lon,Lat = 0,0 "
+                          "visDiskRadiusLon,Lat = 9.3132257461547852e-10,9.3132257461547852e-10"));
 }
 
 TEST_F(Frame, AFatalErrorCostsOneFrameOfOneNode) {
