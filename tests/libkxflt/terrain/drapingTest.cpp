@@ -90,6 +90,18 @@ TEST(Draping, AGeodeOfAReferencedFileLiesOnTheReferrersTerrainAndHasItsRange) {
     EXPECT_EQ(engine->evaluationRange.center, (kxVec3{40.5f, 10.5f, 12}));
 }
 
+TEST(Draping, AGeodeOfAFlatFileLiesOnARoundEarthTerrainThatRefersToIt) {
+    const Database database;
+    FltFile village;
+    database.add("village.flt", addHut(village.push(), {60, 0, 80}).pop());
+    FltFile globe;
+    globe.putInHeader<int>(projectionField, 2).push().external("village.flt");
+    const Scene scene = database.load(
+        globe.terrain(makeTerrain({.height = [](double, double) { return 40; }})).pop());
+    // As on round earth above: the line to the centre meets the plateau at (30, 0, 40).
+    EXPECT_TRUE(isNear(positionsIn(scene).at(0), {31.2f, 0, 41.6f})) << positionsIn(scene).at(0);
+}
+
 TEST(Draping, ATerrainOfOneLevelGivesNoRange) {
     EXPECT_EQ(engineOf(load(hutOn(ridge(1), {20, 10, 0})))->getMode(KxEngineRangeCheck), 0);
 }
