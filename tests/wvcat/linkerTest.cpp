@@ -106,6 +106,18 @@ TEST(Linker, ATieIsBrokenByForceAndTheRestFollows) {
     expectWholeTrees(*loaded.mesh);
 }
 
+TEST(Linker, AForcedChoiceBetweenEdgesAtTheSameDistanceTakesTheFirstOfTheParent) {
+    // A new vertex joined to all three corners could split any edge. It morphs to corner 0, as
+    // near to the first edge as to the last, and CAT data puts the first child in the parent.
+    Terrain terrain =
+        drawn({{0, 0}, {8, 0}, {0, 8}, {1, 1}}, {{{0, 1, 2}}, {{0, 3, 2}, {0, 1, 3}, {1, 2, 3}}});
+    terrain.vertices[3].morphTarget = terrain.vertices[0].position;
+    terrain.levels[0][0].children = {0, -1, -1, -1};
+    const Levels levels(catFile(terrain));
+    EXPECT_EQ(levels.splitOf(terrain, 0, 0, 1), levels.vertexId(terrain, 3));
+    EXPECT_EQ(levels.splitOf(terrain, 0, 2, 0), nil);
+}
+
 TEST(Linker, ATriangleThatTheFinerLevelLacksDropsOut) {
     const Terrain terrain = drawn({{0, 0}, {8, 0}, {8, 8}, {0, 8}, {4, 0}},
                                   {{{0, 2, 3}, {0, 1, 2}}, {{0, 4, 2}, {4, 1, 2}}});
