@@ -227,3 +227,21 @@ TEST(Lights, TakeColoursFromThePaletteAndTheirPlaceFromTheBead) {
     EXPECT_THAT(notices.texts(), ElementsAre("  light source indexing missing palette member",
                                              "    creating default light for lost"));
 }
+
+TEST(Lights, WhatLiesBelowOneThatIsNotExportedStaysInItsLevel) {
+    const Untidied untidied;
+    const Notices quiet;
+    const struct {
+        std::uint32_t flags;
+        const char* outline;
+    } cases[] = {
+        {0x80000000, "Group:main.flt(SCS:a(Geode) Group:b)"},
+        {0x90000000, "Group:main.flt(SCS:a(Geode) Group(LightSource:l Group:b))"},
+    };
+    for (const auto& c : cases) {
+        FltFile file;
+        file.object("a").translate({5, 0, 0}).push().unitTriangle().pop();
+        file.bead(101, 64, "l").put<std::uint32_t>(24, c.flags).push().group("b").pop();
+        EXPECT_EQ(load(file).outline(), c.outline);
+    }
+}

@@ -52,6 +52,11 @@ void Bead::nestUnder(kxGroup* parent) const {
     if (isHandedDown(ancillary_.adapter)) child_.adapter = ancillary_.adapter;
 }
 
+void Bead::nestInPlace() const {
+    child_ = context;
+    nestUnder(context.parent);
+}
+
 void NodeName(kxNode* node, Record record, const char* longId) {
     const bool useLongId = settings.doUseLongIDs && longId;
     kxNodeName(node, useLongId ? Record(longId).text(longIdText) : record.text(bead::id));

@@ -53,6 +53,9 @@ public:
     /// Has what is nested in the bead go to `parent`.
     void nestUnder(kxGroup* parent) const;
 
+    /// For a bead that makes no node: has what is nested in it go where the bead would have gone.
+    void nestInPlace() const;
+
 private:
     ConvContext& child_;
     LookAheadInfo ancillary_;

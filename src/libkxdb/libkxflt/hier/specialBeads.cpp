@@ -89,7 +89,7 @@ void ConvertClipPlane(const Bead& bead) {
 void ConvertLiteSrc(const Bead& bead) {
     ++counts.FLSourceCount;
     const char* record = bead.record.data();
-    if (!isExportedLight(record)) return;
+    if (!isExportedLight(record)) return bead.nestInPlace();
 
     kxLightSource* light = wvMakeLSource(bead.file, record);
     kxGroup* holder = bead.newHolder();
