@@ -100,6 +100,29 @@ TEST(CallbackRecords, AHeaderHasItsAnglesBothAsDegreesAndAsWholeNumbers) {
     }
 }
 
+TEST(NodeCallback, HearsOfEachPushAndPopOnce) {
+    const std::vector<FltVertex> corners{{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
+    const auto nesting = [&](const FltFile& file) {
+        std::string log;
+        const ScopedNodeCallback callback([&](kxNode*, int opcode, auto...) {
+            if (opcode == callback::push) log += '(';
+            if (opcode == callback::pop) log += ')';
+            if (opcode == callback::group || opcode == callback::object) log += 'b';
+        });
+        load(file);
+        return log;
+    };
+    const Notices quiet;
+    EXPECT_EQ(nesting(FltFile().push().group().push().unitTriangle().unitTriangle().pop().pop()),
+              "(b())");
+    EXPECT_EQ(nesting(FltFile().group().push().triangleObject().unitTriangle().pop()), "b(()b)");
+    EXPECT_EQ(nesting(FltFile().unitTriangle().pushSubface().unitTriangle().popSubface()), "");
+    // A face that ends at a record it does not know leaves its push to the walk.
+    FltFile stray;
+    stray.group().push().faceRecord().push().vertices(corners).raw(record(53, 8)).pop().pop();
+    EXPECT_EQ(nesting(stray), "b(())");
+}
+
 TEST(CallbackRecords, AHeaderGivesItsOtherFieldsAsStored) {
     FltFile file = FltFile().units(FileUnits::Feet);
     file.putInHeader<int>(16, 16).putInHeader<char>(20, 'd').putInHeader<char>(63, 63);

@@ -154,8 +154,9 @@ private:
     }
 
     bool takePop() {
-        report(nullptr, callback::pop);
+        // A pop that closes the caller's level is the caller's to report.
         if (openPushes_ == 0) return false;
+        report(nullptr, callback::pop);
         file_->cursor = nextRecord(file_->cursor);
         return --openPushes_ > 0;
     }
@@ -176,6 +177,9 @@ private:
         if (!isHandedDown(info.adapter)) info.adapter = context_.adapter;
         adapter_ = info.adapter;
         file_->cursor = fltAddGeometry(file_, face, &info, false);
+        // Pushes of the face that it leaves open are closed by pops that are reported, so they
+        // are reported too.
+        for (int push = 0; push < info.openPushes; ++push) report(nullptr, callback::push);
         openPushes_ += info.openPushes;
     }
 
