@@ -116,13 +116,16 @@ TEST(Decals, EachLevelOfSubfacesIsOneChildOfALayer) {
 
 TEST(Decals, HiddenFacesHideWhatLiesOnThem) {
     const Untidied untidied;
-    const auto outline = [](bool hiddenBase, bool hiddenDecal) {
-        FltFile file = FltFile().unitTriangle({}, {.hidden = hiddenBase}).pushSubface();
+    const auto outline = [](bool hiddenBase, bool hiddenDecal, int revision = 1510) {
+        FltFile file = FltFile(revision).unitTriangle({}, {.hidden = hiddenBase}).pushSubface();
         file.unitTriangle({}, {.hidden = hiddenDecal}).pushSubface().unitTriangle().popSubface();
         return load(file.popSubface().group("after")).outline();
     };
     EXPECT_EQ(outline(false, true), "Group:main.flt(Geode Group:after)");
     EXPECT_EQ(outline(true, false), "Group:main.flt(Group:after)");
+    // Before 15.1 the flag meant nothing.
+    EXPECT_EQ(outline(true, true, 1500),
+              "Group:main.flt(Layer:face(Geode Geode Geode) Group:after)");
 }
 
 TEST(Decals, AHiddenSubfaceLeavesWhatLiesOnItsNeighbours) {
