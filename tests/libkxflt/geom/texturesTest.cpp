@@ -153,6 +153,8 @@ TEST_F(Textures, KeepTheDetailOfTheFirstFaceThatUsesThem) {
                                      {.name = "new", .texture = 0, .detail = 2},
                                      {.name = "none", .texture = 0}};
     const auto states = statesOf(database.load(withFaces(file, faces)));
+    EXPECT_EQ(states.at(0), states.at(1));
+    EXPECT_EQ(states.at(0), states.at(2));
 
     const kxTexture* texture = textureOf(states.at(2));
     EXPECT_EQ(kxGetTexDetailTex(texture)->getName(), grain);
@@ -166,13 +168,21 @@ TEST_F(Textures, KeepTheDetailOfTheFirstFaceThatUsesThem) {
                             "texture with detail filter.",
                             "    base texture: " + base, "    bound detail: " + grain));
 
-    // Each of the three states so far is tried twice: in the search, and when one is added.
+    // Equal faces share a state, whatever detail they ask for. A face that finds a state whose
+    // detail is not the one that it asks for is told so.
     const Notices debug(KxNotifyDebug);
-    database.load(withFaces(file, {faces[2], {.name = "late", .texture = 2, .detail = 1}}));
-    EXPECT_EQ(debug.count("  polygon none has no detail index, but gstate has detail."), 6);
-    EXPECT_EQ(debug.count("polygon late has detail texture index, but is using base texture"), 2);
+    const std::vector<FltFace> later{faces[2],
+                                     faces[2],
+                                     {.name = "late", .texture = 2, .detail = 1},
+                                     {.name = "late", .texture = 2, .detail = 1}};
+    const auto laterStates = statesOf(database.load(withFaces(file, later)));
+    EXPECT_THAT(laterStates, ElementsAre(states[0], states[0], laterStates[2], laterStates[2]));
+    EXPECT_NE(laterStates[2], states[0]);
+    EXPECT_EQ(debug.count("  polygon none has no detail index, but gstate has detail."), 2);
+    EXPECT_EQ(debug.count("polygon late has detail texture index, but is using base texture"), 4);
+    EXPECT_EQ(debug.count("  polygon late has detail index, but gstate has no detail."), 1);
     wvDumpGStateList(palette.gstates());
-    EXPECT_EQ(debug.count("      file: " + grain), 4);
+    EXPECT_EQ(debug.count("      file: " + grain), 1);
 }
 
 TEST_F(Textures, TurnGreyInMonochrome) {

@@ -33,12 +33,15 @@ StateObjects objectsOf(const PolyState& poly, std::uint32_t mask) {
     const int material = mask & attr::irMaterial ? shared.irMaterial
                          : mask & attr::material ? shared.material
                                                  : -1;
+    auto* texture = current.SharedTexList.objectAt<kxTexture>(shared.texture);
+    // A texture keeps the detail of the first face that used it, and so does every state that is
+    // made for a later face: the detail that such a face asks for cannot tell its state apart.
     return {.lpState = current.SharedLptList.objectAt<kxLPointState>(shared.lpState),
             .material = current.SharedMtlList.objectAt<kxMaterial>(material),
             .texGen = current.SharedTgnList.objectAt<kxTexGen>(shared.texGen),
             .texEnv = current.SharedTevList.objectAt<kxTexEnv>(shared.texEnv),
-            .texture = current.SharedTexList.objectAt<kxTexture>(shared.texture),
-            .detail = current.SharedTexList.objectAt<kxTexture>(shared.detail),
+            .texture = texture,
+            .detail = texture ? kxGetTexDetailTex(texture) : nullptr,
             .feature = featureAt(shared.feature)};
 }
 
@@ -192,10 +195,11 @@ private:
     }
 
     bool sameDetail() const {
-        if (face_.detail && !stored_.detail) {
+        const bool asksForDetail = poly_.shared.detail >= 0;
+        if (asksForDetail && !stored_.detail) {
             kxNotify(KxNotifyDebug, KxNotifyCheck,
                      "  polygon %s has detail index, but gstate has no detail.", poly_.name.data());
-        } else if (!face_.detail && stored_.detail) {
+        } else if (!asksForDetail && stored_.detail) {
             kxNotify(KxNotifyDebug, KxNotifyCheck,
                      "  polygon %s has no detail index, but gstate has detail.", poly_.name.data());
         }
