@@ -98,6 +98,20 @@ TEST_F(States, SayHowTheFaceIsDrawn) {
     EXPECT_FLOAT_EQ(states[4]->getVal(KxStateValAlphaRef), 4.0f / 255);
 }
 
+TEST_F(States, FacesThatNeedTransparencyShareOneWhateverTheModeThatTheSettingsGiveIt) {
+    const FltFace opaque{.material = 0}, clear{.material = 0, .transparency = 30000};
+    for (const int transparency : {0, 7}) {
+        const ScopedMode mode(flt::mode::transparency, transparency);
+        const FreshPalette palette;
+        const auto states =
+            statesOf(database.load(withFaces(palettes, {opaque, clear, clear, opaque})));
+        EXPECT_THAT(states, ElementsAre(states[0], states[1], states[1], states[0]));
+        EXPECT_NE(states[0], states[1]) << transparency;
+        EXPECT_EQ(states[1]->getMode(KxStateTransparency), transparency);
+        EXPECT_EQ(states[1]->getMode(KxStateAlphaTest), 516);
+    }
+}
+
 TEST_F(States, LeaveWhatIsUsualToTheApplicationOnRequest) {
     const ScopedMode inherit(flt::mode::inheritGState, 1);
     const FreshPalette palette;

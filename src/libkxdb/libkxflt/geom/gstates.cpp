@@ -60,6 +60,11 @@ bool inherits(const kxGeoState* gstate, unsigned bits) {
     return (kxGetGStateInherit(gstate) & bits) == bits;
 }
 
+/// Set to other than off by the state itself.
+bool hasOwnMode(const kxGeoState* gstate, KxStateSelector mode) {
+    return kxGetGStateMode(gstate, mode) != KxOff && !inherits(gstate, mode);
+}
+
 bool inheritsTexture(const kxGeoState* gstate) {
     return inherits(gstate, KxStateTexturing | KxStateAttrTexture);
 }
@@ -207,8 +212,10 @@ private:
     }
 
     bool sameTransparency() const {
-        const bool transparent = kxGetGStateMode(gstate_, KxStateTransparency) != KxOff &&
-                                 !inherits(gstate_, KxStateTransparency);
+        // Where the settings make the transparency of such a state off, its alpha test tells it.
+        const bool transparent =
+            hasOwnMode(gstate_, KxStateTransparency) ||
+            (settings.doTransparency == KxOff && hasOwnMode(gstate_, KxStateAlphaTest));
         return transparent == needsTransparency(poly_);
     }
 
