@@ -87,17 +87,25 @@ TEST(LightPoints, AreDirectionalOnlyIfEveryLightHasADirection) {
 }
 
 TEST(LightPoints, ShareStatesAsFarAsTheirSizeModeAndTheSettingsAllow) {
+    // Fading and fog codes of 1 are overruled where a light shines all round.
     const struct {
         int share;
         std::uint32_t flags;
         int lightStates, gstates;
-    } cases[] = {{1, lightFlag::sized, 2, 2}, {1, 0, 4, 2}, {0, lightFlag::sized, 4, 4}};
+        int fadingAndFogCode = 0;
+    } cases[] = {{1, lightFlag::sized, 2, 2},
+                 {1, 0, 4, 2},
+                 {0, lightFlag::sized, 4, 4},
+                 {1, lightFlag::sized, 2, 2, 1}};
     for (const auto& c : cases) {
         const ScopedMode sharing(flt::mode::shareLpState, c.share);
         const FreshPalette palette;
         FltFile file;
         for (const float size : {1.0f, 2.0f, 1.0f, 2.0f}) {
-            file.lightPoint(lamp, {.flags = c.flags, .size = size});
+            file.lightPointRecord({.flags = c.flags, .size = size});
+            file.put<std::int32_t>(40, c.fadingAndFogCode)
+                .put<std::int32_t>(44, c.fadingAndFogCode);
+            file.push().vertices(lamp).pop();
         }
         EXPECT_EQ(load(file).vertices().size(), 4u);
         EXPECT_EQ(kxGetNum(palette->lpStates), c.lightStates);

@@ -38,7 +38,12 @@ int modeOfCode(int code) {
 }
 
 void takeDirection(LPStateValues& values, const PolyState& poly) {
-    if (poly.drawType == drawType::omnidirectionalLight) return;
+    if (poly.drawType == drawType::omnidirectionalLight) {
+        // An omnidirectional light always fades and punches through fog.
+        values.modes.fading = 1;
+        values.modes.fogPunch = 1;
+        return;
+    }
     values.modes.directional = 1;
     values.shape = poly.light.shape;
     if (poly.drawType == drawType::unidirectionalLight) {
@@ -89,12 +94,7 @@ void takeAnimation(LPStateValues& values, const kxLPointState* state) {
 
 void fillDirection(kxLPointState* state, const LPStateValues& values) {
     kxLPStateMode(state, KxLPointDirectional, values.modes.directional);
-    if (!values.modes.directional) {
-        // An omnidirectional light always fades and punches through fog.
-        kxLPStateMode(state, KxLPointFading, 1);
-        kxLPStateMode(state, KxLPointFogPunch, 1);
-        return;
-    }
+    if (!values.modes.directional) return;
     kxLPStateMode(state, KxLPointSides, values.modes.sides);
     if (values.modes.sides == KxLPointTwoColored) kxLPStateBackColor(state, values.backColor);
     const auto [horizontal, vertical, roll, falloff, ambient] = values.shape;
