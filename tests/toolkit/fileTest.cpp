@@ -106,6 +106,7 @@ TEST_F(Rgb, WideSamplesKeepTheirHighByte) {
 
 TEST_F(Rgb, ADamagedOrCutOffFileDoesNotLoadButStillNamesTheTexture) {
     const RgbImage image = pattern(5, 3);
+    ASSERT_TRUE(load(image.verbatim()));
     for (const std::string& whole : {image.verbatim(), image.runLength()}) {
         for (std::size_t size = 500; size < whole.size(); ++size)
             EXPECT_FALSE(load(whole.substr(0, size))) << size;
@@ -134,7 +135,9 @@ TEST_F(Rgb, ADamagedOrCutOffFileDoesNotLoadButStillNamesTheTexture) {
                               .str()))
             << d.what;
     }
-    EXPECT_EQ(texture->getImage(nullptr), nullptr);
+    kx::ImageShape shape;
+    EXPECT_EQ(texture->getImage(&shape), nullptr);
+    EXPECT_EQ(shape.width, 0);
     EXPECT_EQ(texture->getName(), dir.path() + "/image.x");
 }
 

@@ -21,11 +21,10 @@ int kxTexture::loadFile(const char* path) {
     if (!path) return 0;
     setName(path);
     kx::Image image = kx::readRgb(getName(), getArena());
-    if (!image.texels) return 0;
-
+    // An image from before goes even when this one fails, since it would belie the new name.
     settings.image = image.texels.release();
-    settings.shape = image.shape;
-    return 1;
+    settings.shape = settings.image.get() ? image.shape : kx::ImageShape{};
+    return settings.image.get() != nullptr;
 }
 
 void kxTexture::setImage(std::uint8_t* texels, const kx::ImageShape& shape) {

@@ -91,8 +91,8 @@ public:
     /// Never null.
     const char* getName() const { return settings.name.c_str(); }
 
-    /// Reads an image of the .rgb family from the search path; 0 when it is missing or damaged.
-    /// Either way the texture is named `path`.
+    /// Reads an image of the .rgb family from the search path; 0, with no image, when it is missing
+    /// or damaged. Either way the texture is named `path`.
     int loadFile(const char* path);
 
     void setImage(std::uint8_t* texels, const kx::ImageShape& shape);
