@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "kx/flux.h"
 #include "kx/graph.h"
 #include "kx/lightPointState.h"
 #include "kx/lightSource.h"
 #include "kx/selectors.h"
+#include "kx/terrain.h"
 #include "kx/texEnv.h"
 #include "kx/transforms.h"
 #include "support/scene.h"
@@ -57,6 +59,19 @@ TEST(Flatten, TheWorldStaysAsItWasAndOnlyWhatIsSafeIsBaked) {
         {"dynamic", [] { return under(rigid, with(kxNewDCS(), {under(uneven, geodeOf())})); }, 1},
         {"billboard", [] { return under(rigid, geodeOf(triangleSet(), kxNewBboard())); }, 1},
         {"light", [] { return under(rigid, kxNewLSource()); }, 1},
+        {"terrain", [] { return under(rigid, new kxASD); }, 1},
+        {"draped",
+         [] {
+             return under(rigid, geodeWhose([](kxGeoSet& geoSet) {
+                              const kxVec3 corners[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+                              kxFlux* flux = kxNewFlux(sizeof corners, 1, kxHeap);
+                              kxFluxInitData(flux, corners);
+                              const void* own = geoSet.coords().list;
+                              geoSet.setAttr(KxAttrCoords, KxBindPerVertex, flux, nullptr);
+                              kxDelete(own);
+                          }));
+         },
+         1},
         {"scaled level of detail", [] { return under(uneven, with(kxNewLOD(), {geodeOf()})); }, 1},
         {"shared node",
          [] {
