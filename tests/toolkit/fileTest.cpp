@@ -17,7 +17,7 @@ TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponent) {
     const TempDir dir;
     const std::string whole = dir.write("second/tex/a.rgb", "");
     const std::string last = dir.write("first/a.rgb", "");
-    kxFilePath((dir.path() + "/first::" + dir.path() + "/second/").c_str());
+    kxFilePath((dir.path() + "\\first::" + dir.path() + "/second/").c_str());
 
     const struct {
         std::string name, path;

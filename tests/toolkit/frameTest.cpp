@@ -42,8 +42,12 @@ TEST(Frames, TheStagesRunInOrderWithTheMatrixOfEachPath) {
 
     const int frame = kxGetFrameCount();
     const double time = kxGetFrameTimeStamp();
-    Viewer(scene.root()).runFrames(1);
-    EXPECT_EQ(calls, "a1 a7 !1 (0 c1 c7 !1 )0 d1 !1 ");
+    {
+        Viewer viewer(scene.root());
+        (new kxChannel(viewer.pipe()))->setScene(scene.root());
+        viewer.runFrames(1);
+    }
+    EXPECT_EQ(calls, "a1 a7 !1 a1 a7 !1 (0 c1 c7 !1 )0 (0 c1 c7 !1 )0 d1 !1 d1 !1 ");
     EXPECT_EQ(kxGetFrameCount(), frame + 1);
     EXPECT_EQ(kxGetFrameTimeStamp(), time + 1.0 / 60);
 
