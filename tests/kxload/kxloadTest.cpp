@@ -22,6 +22,13 @@ summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,-20.5,0 max=11,1,
 )");
 }
 
+TEST(Kxload, ASceneWithoutGeometryIsBoundedByZeros) {
+    const TempDir dir;
+    EXPECT_EQ(runKxload(dir.write("empty.probe", "")).output,
+              "kxGroup\nsummary: nodes=1 triangles=0 lines=0 points=0 terrain=0 min=0,0,0 "
+              "max=0,0,0\n");
+}
+
 TEST(Kxload, SumsUpManyPlacementsOfALargeShapeWithoutGoingOverItEachTime) {
     std::vector<FltVertex> lights;
     for (int i = 0; i < 16000; ++i) lights.push_back({.position{i % 100 * 1.0, i / 100 * 1.0, 0}});

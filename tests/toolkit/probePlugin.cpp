@@ -1,8 +1,10 @@
 // A plug-in for the extension .probe, which the tests of the generic loader and of kxload open. Any
 // file that exists gives the same scene; its root is named after the number of initialisations.
-// That of "heavy.probe" also carries 64 MiB, which nothing touches.
+// That of "heavy.probe" also carries 64 MiB, which nothing touches, and "empty.probe" gives a group
+// alone.
 
 #include <string>
+#include <string_view>
 
 #include "kx/file.h"
 #include "kx/frame.h"
@@ -42,6 +44,7 @@ KX_API void kxdInitConverter_probe() {
 KX_API kxNode* kxdLoadFile_probe(const char* name) {
     char path[256];
     if (!kxFindFile(name, path, KxFileReadable)) return nullptr;
+    if (std::string_view(name).ends_with("empty.probe")) return kxNewGroup();
 
     kxGeode* geode = kxNewGeode();
     geode->setName("two\nlines");
