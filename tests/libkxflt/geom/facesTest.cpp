@@ -321,6 +321,26 @@ TEST(Adapters, OfAHiddenFaceReachNeitherALaterGeodeNorTheNextLoad) {
     EXPECT_EQ(kxGetNumAllocations(), before);
 }
 
+// The records go with the load, so an application that looks later finds none rather than
+// freed memory.
+TEST(Adapters, PointToNoRecordOnceTheLoadHasEnded) {
+    FltFile file;
+    file.object().push().faceRecord().adapter(2);
+    file.push().vertices(square).adapter(0, 2).pop().pop();
+    const Scene scene = load(file);
+
+    int draped = 0;
+    for (kxGeode* geode : scene.all<kxGeode>()) {
+        const auto* adapters =
+            static_cast<fltAdapters*>(fltGetNodeUserData(geode, fltGetAdaptersClassType()));
+        if (!adapters) continue;
+        ++draped;
+        EXPECT_EQ(fltGetAdaptInherited(adapters), nullptr);
+        EXPECT_EQ(kxGetNum(fltGetAdaptVertices(adapters)), 0);
+    }
+    EXPECT_EQ(draped, 1);
+}
+
 TEST(Adapters, CompareByTheirRecordsAndRefuseToBeCopied) {
     initFlt();
     const char records[2] = {};

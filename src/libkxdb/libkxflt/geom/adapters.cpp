@@ -27,6 +27,11 @@ fltAdapters::~fltAdapters() {
     kxDelete(vertices_);
 }
 
+void fltAdapters::forgetRecords() {
+    inherited_ = nullptr;
+    vertices_->reset();
+}
+
 int fltAdapters::compare(const kxMemory* other) const {
     const auto* adapters = kx::cast<fltAdapters>(other);
     if (!adapters) return orderByAddress(this, other);

@@ -6,7 +6,8 @@
 /// An adapter record, by its first byte.
 using wvAdapter = char;
 
-/// It only points to the records. Those that the loader gives it last until the load ends.
+/// It only points to the records. Those that the loader gives it last until the load ends, which
+/// then has it forget them.
 class KX_CLASS fltAdapters : public kxMemory {
 public:
     static void init();
@@ -24,6 +25,9 @@ public:
 
     const wvAdapter* getInherited() const { return inherited_; }
     kxList* getVertices() const { return vertices_; }
+
+    /// Points to no record from now on, for the records are about to go.
+    void forgetRecords();
 
 private:
     static kxType* classType;

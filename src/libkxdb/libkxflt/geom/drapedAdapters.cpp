@@ -1,7 +1,9 @@
 #include "libkxflt/geom/drapedAdapters.h"
 
 #include <deque>
+#include <vector>
 
+#include "kx/ref.h"
 #include "libkxflt/common/scan.h"
 #include "libkxflt/common/settings.h"
 #include "libkxflt/geom/adapters.h"
@@ -34,7 +36,15 @@ struct Draping {
     fltAdapters* DrapedAdapters = nullptr;
     std::deque<AdapterCopy> copies;
     AdapterCopy builtIn;
+    /// Every one made in this load, so that none points to the copies once they are gone.
+    std::vector<kx::Ref<fltAdapters>> made;
 } draping;
+
+fltAdapters* newAdapters(const char* inherited) {
+    fltAdapters* adapters = fltNewAdapters(inherited);
+    if (adapters) draping.made.emplace_back(adapters);
+    return adapters;
+}
 
 MutableRecord keep(const char* record) {
     return draping.copies.emplace_back(Record(record)).record();
@@ -50,13 +60,13 @@ char* builtInAdapter() {
 }
 
 void noteFaceAdapter(const char* record) {
-    if (!draping.DrapedAdapters) draping.DrapedAdapters = fltNewAdapters(keep(record).data());
+    if (!draping.DrapedAdapters) draping.DrapedAdapters = newAdapters(keep(record).data());
 }
 
 void noteVertexAdapter(const char* record, const kxVec3* position) {
     const MutableRecord copy = keep(record);
     if (position) copy.set(adapter::position, {position->x, position->y, position->z});
-    if (!draping.DrapedAdapters) draping.DrapedAdapters = fltNewAdapters(nullptr);
+    if (!draping.DrapedAdapters) draping.DrapedAdapters = newAdapters(nullptr);
     kxAdd(fltGetAdaptVertices(draping.DrapedAdapters), copy.data());
 }
 
@@ -66,6 +76,8 @@ fltAdapters* takeAdapters() {
 
 void dropAdapters() {
     kxDelete(takeAdapters());
+    for (const kx::Ref<fltAdapters>& adapters : draping.made) adapters->forgetRecords();
+    draping.made.clear();
     draping.copies.clear();
 }
 

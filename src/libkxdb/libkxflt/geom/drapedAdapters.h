@@ -1,7 +1,7 @@
 // Collects the adapter records of the faces that are to be draped on terrain.
 //
 // Draping runs when every file has been walked and its image is gone, so a geode's `fltAdapters`
-// points to copies of the records. Those last until `dropAdapters`.
+// points to copies of the records. Those last until `dropAdapters`, after which it points to none.
 #pragma once
 
 #include "kx/vector.h"
