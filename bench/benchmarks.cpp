@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include "kx/clipCenterNode.h"
+#include "kx/loader.h"
 #include "kx/memoryUse.h"
+#include "libkxflt/common/converter.h"
 #include "process.h"
 #include "results.h"
 #include "support/scene.h"
@@ -32,8 +34,10 @@ double memoryInUse() {
     return static_cast<double>(kxGetBytesInUse() + heap.uordblks + heap.hblkhd);
 }
 
-/// The frames after the first, with the eye circling just above a sphere of radius 1.
+/// The frames after the first, with the eye circling just above a sphere of radius 1. Behaviours
+/// are on, or a .flt file's drivers would be passed over and never run.
 void timeFrames(benchmark::State& state, const std::string& file) {
+    kxdConverterMode("flt", flt::mode::behaviors, 1);
     const support::Scene scene = support::Scene::load(file);
     if (!scene) return state.SkipWithError("the file did not load");
 
