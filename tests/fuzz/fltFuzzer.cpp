@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "fuzz/failure.h"
 #include "fuzz/target.h"
 #include "libkxflt/common/opcodes.h"
 #include "libkxflt/fltLoading.h"
@@ -62,6 +63,8 @@ public:
         if (const int receiver = choose(4)) callback_.emplace([](auto...) {}, 1 - receiver);
     }
 
+    const Notices& notices() const { return notices_; }
+
 private:
     int choose(unsigned ways) { return std::exchange(choices_, choices_ / ways) % ways; }
 
@@ -116,7 +119,11 @@ void fuzz::run(std::string_view input) {
     const bool chooses = input.size() >= choicesOffset + sizeof(std::uint32_t);
     const Choices choices(chooses ? readBigEndian<std::uint32_t>(&input[choicesOffset]) : 0);
     const std::size_t allocations = kxGetNumAllocations();
-    if (const Scene scene = database().load("main.flt")) Viewer(scene.root()).runFrames(5);
+    if (const Scene scene = database().load("main.flt")) {
+        Viewer(scene.root()).runFrames(5);
+    } else {
+        fuzz::requireReason(choices.notices());
+    }
     fltFreeSharedPalette(fltGetCurSharedPalette());
 
     // libFuzzer soon gives up looking for leaks, and then finds them only at the very end.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 
+#include "fuzz/failure.h"
 #include "fuzz/target.h"
 #include "support/fltFile.h"
 #include "support/scene.h"
@@ -94,7 +95,9 @@ void fuzz::run(std::string_view input) {
     folder.write("b.kxs", withoutSlashes(input.substr(end, longestInnerList)));
 
     const WorkingFolder working(folder.path());
+    const Notices notices(KxNotifyWarning);
     const Scene scene = Scene::load("a.kxs.lodfix");
+    if (!scene) return fuzz::requireReason(notices);
     scene.bounds();
     Viewer(scene.root()).runFrames(1);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 
+#include "fuzz/failure.h"
 #include "fuzz/target.h"
 #include "kx/clipCenterNode.h"
 #include "kx/file.h"
@@ -66,8 +67,9 @@ void fuzz::run(std::string_view input) {
     static const Folder folder;
     const std::size_t end = std::min(input.find('\f'), input.size());
     folder.write("own.ct", input.substr(end));
+    const support::Notices notices(KxNotifyWarning);
     const auto scene = support::Scene::load(folder.write("a.spherepatch3", input.substr(0, end)));
-    if (!scene) return;
+    if (!scene) return fuzz::requireReason(notices);
 
     support::Viewer viewer(scene.root());
     kxuProcessClipCenters(scene.root(), viewer.pipe());
