@@ -141,10 +141,12 @@ std::string terrain(int triangles) {
     return FltFile().push().terrain(hills).pop().bytes();
 }
 
-/// Each turns a degree of freedom of its own. One palette holds too few, so they are spread over
-/// referenced files.
+/// Each turns a degree of freedom of its own. One palette holds about 1,000 of them, so they are
+/// spread over referenced files. There are always eight, so that four times the drivers makes each
+/// file's link graph four times as large, and work that grows with a graph shows.
 std::string drivers(int count) {
-    constexpr int driversPerFile = 500;
+    constexpr int files = 8;
+    const int driversPerFile = count / files;
     FltFile rotors;
     BehaviorPalette palette;
     rotors.push();
@@ -155,8 +157,9 @@ std::string drivers(int count) {
     }
     const std::string bytes = rotors.pop().bytes() + palette.records();
 
-    return oneGroup(count / driversPerFile, [&](FltFile& file, int i) {
-        const std::string name = "rotors/" + std::to_string(i) + ".flt";
+    return oneGroup(files, [&](FltFile& file, int i) {
+        const std::string name =
+            "rotors" + std::to_string(count) + "/" + std::to_string(i) + ".flt";
         writeFile(name, bytes);
         file.external(name);
     });
