@@ -13,6 +13,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "fuzz/failure.h"
 #include "fuzz/target.h"
 #include "libfltbhv/lnkGraph.h"
 #include "libkxflt/common/opcodes.h"
@@ -100,8 +101,9 @@ void fuzz::run(std::string_view input) {
     database.add("own", input);
     database.add("numbers", "1 -2.5e30\nnan");
     database.add("model.flt", model() + records);
+    const Notices notices;
     Scene scene = database.load("model.flt");
-    if (!scene) return;
+    if (!scene) return fuzz::requireReason(notices);
     Viewer(scene.root()).runFrames(6);
 
     // A clone carries the graph on when the nodes that it moved have gone.

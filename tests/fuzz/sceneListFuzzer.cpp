@@ -95,7 +95,7 @@ void fuzz::run(std::string_view input) {
     folder.write("b.kxs", withoutSlashes(input.substr(end, longestInnerList)));
 
     const WorkingFolder working(folder.path());
-    const Notices notices(KxNotifyWarning);
+    const Notices notices;
     const Scene scene = Scene::load("a.kxs.lodfix");
     if (!scene) return fuzz::requireReason(notices);
     scene.bounds();

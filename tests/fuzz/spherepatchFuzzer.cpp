@@ -67,7 +67,7 @@ void fuzz::run(std::string_view input) {
     static const Folder folder;
     const std::size_t end = std::min(input.find('\f'), input.size());
     folder.write("own.ct", input.substr(end));
-    const support::Notices notices(KxNotifyWarning);
+    const support::Notices notices;
     const auto scene = support::Scene::load(folder.write("a.spherepatch3", input.substr(0, end)));
     if (!scene) return fuzz::requireReason(notices);
 
