@@ -28,20 +28,28 @@ struct StateObjects {
     void* feature;  ///< on a graphics state this may be any user data
 };
 
+/// A texture keeps the detail of the first face that used it, and so does every state that is made
+/// for a later face: the detail that such a face asks for cannot tell its state apart.
+const kxTexture* detailOf(const kxTexture* texture) {
+    return texture ? kxGetTexDetailTex(texture) : nullptr;
+}
+
+bool asksForDetail(const PolyState& poly) {
+    return poly.shared.detail >= 0;
+}
+
 StateObjects objectsOf(const PolyState& poly, std::uint32_t mask) {
     const SharedIndexes& shared = poly.shared;
     const int material = mask & attr::irMaterial ? shared.irMaterial
                          : mask & attr::material ? shared.material
                                                  : -1;
     auto* texture = current.SharedTexList.objectAt<kxTexture>(shared.texture);
-    // A texture keeps the detail of the first face that used it, and so does every state that is
-    // made for a later face: the detail that such a face asks for cannot tell its state apart.
     return {.lpState = current.SharedLptList.objectAt<kxLPointState>(shared.lpState),
             .material = current.SharedMtlList.objectAt<kxMaterial>(material),
             .texGen = current.SharedTgnList.objectAt<kxTexGen>(shared.texGen),
             .texEnv = current.SharedTevList.objectAt<kxTexEnv>(shared.texEnv),
             .texture = texture,
-            .detail = texture ? kxGetTexDetailTex(texture) : nullptr,
+            .detail = detailOf(texture),
             .feature = featureAt(shared.feature)};
 }
 
@@ -52,7 +60,7 @@ StateObjects objectsOf(const kxGeoState* gstate) {
             .texGen = kx::cast<kxTexGen>(kxGetGStateAttr(gstate, KxStateAttrTexGen)),
             .texEnv = kx::cast<kxTexEnv>(kxGetGStateAttr(gstate, KxStateAttrTexEnv)),
             .texture = texture,
-            .detail = texture ? kxGetTexDetailTex(texture) : nullptr,
+            .detail = detailOf(texture),
             .feature = kxGetUserDataSlot(gstate, settings.UserDataSlot)};
 }
 
@@ -200,11 +208,10 @@ private:
     }
 
     bool sameDetail() const {
-        const bool asksForDetail = poly_.shared.detail >= 0;
-        if (asksForDetail && !stored_.detail) {
+        if (asksForDetail(poly_) && !stored_.detail) {
             kxNotify(KxNotifyDebug, KxNotifyCheck,
                      "  polygon %s has detail index, but gstate has no detail.", poly_.name.data());
-        } else if (!asksForDetail && stored_.detail) {
+        } else if (!asksForDetail(poly_) && stored_.detail) {
             kxNotify(KxNotifyDebug, KxNotifyCheck,
                      "  polygon %s has no detail index, but gstate has detail.", poly_.name.data());
         }
@@ -319,7 +326,7 @@ bool comparesAloud(const PolyState& poly) {
     if (kxGetNotifyLevel() < KxNotifyDebug) return false;
     // Only states with the face's own texture get as far as its detail.
     const auto* texture = current.SharedTexList.objectAt<kxTexture>(poly.shared.texture);
-    return texture && (kxGetTexDetailTex(texture) != nullptr) != (poly.shared.detail >= 0);
+    return texture && (detailOf(texture) != nullptr) != asksForDetail(poly);
 }
 
 }  // namespace flt
