@@ -134,10 +134,40 @@ TEST(Decals, AHiddenSubfaceLeavesWhatLiesOnItsNeighbours) {
     file.popSubface().unitTriangle({0, 0, 3}, {.hidden = true}).pushSubface();
     file.unitTriangle({0, 0, 4}).popSubface().popSubface();
     EXPECT_THAT(heightsOf(load(file)), ElementsAre(0, 1, 2));
+
+    // A hidden face hides its neighbours too, up to the first that has subfaces of its own.
+    file = FltFile().unitTriangle().pushSubface().unitTriangle({0, 0, 1});
+    file.unitTriangle({0, 0, 2}, {.hidden = true}).unitTriangle({0, 0, 3});
+    file.unitTriangle({0, 0, 4}).pushSubface().unitTriangle({0, 0, 5}).popSubface();
+    file.unitTriangle({0, 0, 6}).popSubface();
+    EXPECT_THAT(heightsOf(load(file)), ElementsAre(0, 1, 6));
 }
 
 TEST(Decals, SubfacesWithoutABaseAreOrdinaryFaces) {
     const Scene scene =
         load(FltFile().object().push().pushSubface().unitTriangle().popSubface().pop());
     EXPECT_EQ(scene.outline(), "Geode");
+}
+
+TEST(Decals, ManyLevelsOfManyFacesMakeOneGeodeEach) {
+    const Untidied untidied;
+    for (const auto& [levels, faces] : {std::pair{200, 200}, {300, 133}}) {
+        FltFile file = FltFile().group("g").push().unitTriangle({}, {.name = "base"});
+        for (int level = 1; level <= levels; ++level) {
+            file.pushSubface();
+            for (int face = 0; face < faces; ++face) file.unitTriangle({0, 0, float(level)});
+        }
+        for (int level = 0; level < levels; ++level) file.popSubface();
+
+        const Notices notices;
+        const Scene scene = load(file.pop());
+        ASSERT_TRUE(scene) << notices.text();
+        const auto* layer = scene.find<kxLayer>("base");
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
+        std::vector<float> expected(1, 0);
+        for (int level = 1; level <= levels; ++level)
+            expected.resize(expected.size() + faces, level);
+        EXPECT_EQ(heightsOf(scene), expected);
+    }
 }

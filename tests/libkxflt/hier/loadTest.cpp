@@ -7,6 +7,7 @@
 #include "support/keyTableWriter.h"
 
 using namespace support;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -106,6 +107,15 @@ TEST(Load, NestingIsLimitedToAThousandLevelsThroughAllFiles) {
         const Notices ofThisFile;
         EXPECT_FALSE(load(file));
         EXPECT_EQ(ofThisFile.count("invalid record"), 1);
+    }
+
+    {
+        // Subfaces are no levels of the walk: the level that holds them bails out.
+        FltFile deepDecal = nestedGroups(2).unitTriangle();
+        for (int level = 0; level < 4000; ++level) deepDecal.pushSubface().unitTriangle();
+        const Notices ofTheDecal;
+        EXPECT_FALSE(load(deepDecal));
+        EXPECT_THAT(ofTheDecal.texts(), Contains(HasSubstr(", depth 2, bailing out ...")));
     }
 
     const Database database;

@@ -252,12 +252,11 @@ TEST(Expansion, FilesCannotBeReadAgainWithoutEnd) {
 
 TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     const Database database;
-    FltFile dense, readAgain, missing, decals, draped;
+    FltFile dense, readAgain, missing, draped;
     for (int i = 0; i < 2000; ++i) dense.raw(record(2, 4));
     database.add("dense.flt", dense);
     for (int i = 0; i < 20; ++i) readAgain.external("." + std::string(i + 1, '/') + "dense.flt");
     for (int i = 0; i < 1000; ++i) missing.external(std::to_string(i));
-    for (int level = 0; level < 100; ++level) decals.unitTriangle().pushSubface();
     for (int i = 0; i < 100; ++i) draped.terrain(makeTerrain({.levels = 1, .origin = {0, 9}}));
     draped.group().adapter(1).push().faceRecord().translate({1, 0, 0}).replicate(3000).push();
     draped.vertices({{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}}).pop().pop();
@@ -268,7 +267,7 @@ TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     for (int i = 1; i < 1000; ++i) spender.raw(record(2, 4));
     database.add("spender.flt", spender.pop().pop().pop());
     EXPECT_TRUE(database.load("spender.flt"));
-    for (const FltFile& file : {readAgain, missing, decals, draped}) {
+    for (const FltFile& file : {readAgain, missing, draped}) {
         const Notices notices;
         database.add("asker.flt", file);
         EXPECT_TRUE(database.load("asker.flt"));

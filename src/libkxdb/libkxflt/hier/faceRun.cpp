@@ -1,6 +1,7 @@
 #include "libkxflt/hier/faceRun.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "kx/notify.h"
@@ -21,29 +22,36 @@ bool flushFaces(WvFile* file, kxGroup* parent) {
     return node != nullptr;
 }
 
-/// One pass over all the subfaces of a base face, which gathers those of one level.
-class DecalPass {
+/// The subfaces of a base face, filed by level in one pass over them, so that the work of a decal
+/// grows with its faces however many levels they make.
+class Subfaces {
 public:
-    DecalPass(WvFile* file, char* adapter, int level, bool baseIsHidden)
-        : file_(file), adapters_{adapter}, level_(level), baseIsHidden_(baseIsHidden) {}
-
     /// From the subface push at the cursor, which stays there, to the pop that closes it.
-    char* convDecals() {
+    Subfaces(WvFile* file, char* adapter, bool baseIsHidden)
+        : file_(file), adapters_{adapter}, baseIsHidden_(baseIsHidden) {
         char* head = file_->cursor;
-        for (; !Record(head).isEnd() && !closesBase(head); ++cost_) head = step(head);
-
-        // Every level goes over all the records again, and repeats its notices about them.
-        cost_ += (head - file_->cursor) / bytesPerCost;
-        if (level_ > freePasses) static_cast<void>(expansion.charge(cost_));
-        return head;
+        while (!Record(head).isEnd() && !closesBase(head)) head = step(head);
+        end_ = head;
     }
 
-    int deepest() const { return deepest_; }
+    char* end() const { return end_; }
+    int deepest() const { return static_cast<int>(levels_.size()); }
+
+    /// What the faces of `level`, from 1, make; null for none.
+    kxNode* convert(int level) {
+        if (level > deepest()) return nullptr;
+        for (Subface& face : levels_[level - 1]) {
+            fltAddGeometry(file_, face.record, &face.info, face.isHidden);
+        }
+        return fltMakeGeometry(file_);
+    }
 
 private:
-    static constexpr int freePasses = 2;
-    static constexpr int costOfNotice = 16;
-    static constexpr int bytesPerCost = 64;
+    struct Subface {
+        char* record;
+        LookAheadInfo info;
+        bool isHidden;
+    };
 
     int depth() const { return static_cast<int>(adapters_.size()) - 1; }
 
@@ -59,11 +67,11 @@ private:
             case op::pushAttribute: return skipBlock(head);
             case op::pushSubface:
                 adapters_.push_back(adapters_.back());
-                deepest_ = std::max(deepest_, depth());
+                if (depth() > deepest()) levels_.emplace_back();
                 break;
             case op::popSubface:
                 adapters_.pop_back();
-                if (depth() <= level_) metHidden_ = false;
+                hiddenBelow_ = std::min(hiddenBelow_, depth());
                 break;
             case op::push:
             case op::pop:
@@ -74,7 +82,6 @@ private:
             case op::replicate: break;
             default:
                 if (op::isTransformStep(opcode)) break;
-                cost_ += costOfNotice;
                 kxNotify(KxNotifyNotice, KxNotifyCheck,
                          "  convDecals() unexpected record %d \"%s\" found.", opcode,
                          opcodeName(opcode));
@@ -87,23 +94,28 @@ private:
         const int found = LookAhead(nextRecord(head), file_->end, &info);
         if (!found) return nextRecord(head);
 
-        if (isHiddenFace(Record(head), file_->formatRevision)) metHidden_ = true;
+        if (isHiddenFace(Record(head), file_->formatRevision)) hiddenBelow_ = aboveAll;
         if (isHandedDown(info.adapter)) adapters_.back() = info.adapter;
         info.adapter = adapters_.back();
+        const bool isHidden = baseIsHidden_ || hiddenBelow_ > depth();
+        levels_[depth() - 1].push_back({head, info, isHidden});
 
-        if (depth() == level_)
-            return fltAddGeometry(file_, head, &info, baseIsHidden_ || metHidden_);
         if (found & ahead::pushSubface) return wvSkipAhead(head, op::pushSubface);
         return nextRecord(wvSkipAhead(head, op::pop));
     }
 
+    static constexpr int aboveAll = std::numeric_limits<int>::max();
+
     WvFile* file_;
     std::vector<char*> adapters_;  ///< the one in force for the base, and at each open level
-    int level_;
-    int deepest_ = 0;
-    std::uint64_t cost_ = 0;
+    std::vector<std::vector<Subface>> levels_;
+    char* end_;
     bool baseIsHidden_;
-    bool metHidden_ = false;
+
+    /// Since the latest hidden face, the lowest level that the subfaces have fallen back to; 0
+    /// before any. A face on a level below it lies on that hidden face, or follows it on its
+    /// level before any subfaces do, and is hidden too.
+    int hiddenBelow_ = 0;
 };
 
 class FaceRun {
@@ -115,6 +127,10 @@ public:
         bool goesOn = true;
         while (goesOn && file_->cursor < file_->end) goesOn = step() && !isTooDeep(file_, depth());
         flushFaces(file_, context_.parent);
+        if (decalsAreTooDeep_) {
+            bailOut(file_, context_, depth());
+            return false;  // nesting beyond the limit fails the load, at the top of a file too
+        }
 
         // Left to the caller, the pops of these pushes would close the caller's own levels.
         for (; openPushes_ > 0; --openPushes_) {
@@ -132,7 +148,10 @@ private:
         switch (const int opcode = Record(cursor).opcode()) {
             case op::face:
             case op::lightPoint: takeFace(); return true;
-            case op::pushSubface: takeDecals(); return true;
+            case op::pushSubface:
+                if (takeDecals()) return true;
+                decalsAreTooDeep_ = true;
+                return false;
             case op::pop: return takePop();
             case op::pushExtension:
             case op::pushAttribute: cursor = skipBlock(cursor); return true;
@@ -183,25 +202,28 @@ private:
         openPushes_ += info.openPushes;
     }
 
-    void takeDecals() {
+    /// False when the subfaces nest too deeply to be followed.
+    bool takeDecals() {
         char* resume = nextRecord(file_->cursor);
         // Subfaces without a base are left to be ordinary faces.
         if (layer_) {
             const bool baseIsHidden = !flushFaces(file_, layer_.get());
-            for (int level = 1;; ++level) {
-                DecalPass pass(file_, adapter_, level, baseIsHidden);
-                resume = std::max(resume, pass.convDecals());
-                const bool madeLevel = flushFaces(file_, layer_.get());
-                if (isTooDeep(file_, depth() + pass.deepest())) {
-                    openPushes_ += pass.deepest();  // which ends the run, and fails the walk
-                    // A referenced file stays as far as it got, and lists its geodes for draping.
-                    return attachLayer(layer_.release());
-                }
-                if (!madeLevel || expansion.exceeded()) break;
+            Subfaces subfaces(file_, adapter_, baseIsHidden);
+            if (isTooDeep(file_, depth() + subfaces.deepest())) {
+                // A referenced file stays as far as it got, and lists its geodes for draping.
+                attachLayer(layer_.release());
+                return false;
+            }
+            for (int level = 1; !expansion.exceeded(); ++level) {
+                kxNode* faces = subfaces.convert(level);
+                if (!faces) break;
+                kxAddChild(layer_.get(), faces);
             }
             attachLayer(layer_.release());
+            resume = std::max(resume, subfaces.end());
         }
         file_->cursor = resume;
+        return true;
     }
 
     void attachLayer(kxLayer* layer) {
@@ -217,6 +239,7 @@ private:
     const ConvContext& context_;
     int depth_;
     int openPushes_ = 0;
+    bool decalsAreTooDeep_ = false;
     char* adapter_;             ///< of the latest face
     kx::Owned<kxLayer> layer_;  ///< of a base face whose subfaces are still to come
 };

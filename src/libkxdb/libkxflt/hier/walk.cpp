@@ -39,6 +39,12 @@ Next resumeIf(bool ok) {
     return ok ? Next::resume : Next::fail;
 }
 
+void reportUnexpected(const WvFile* file, const ConvContext& context) {
+    const int opcode = Record(file->cursor).opcode();
+    kxNotify(KxNotifyNotice, KxNotifyCheck, "  convTree(%s) unexpected record %d \"%s\" found.",
+             kxGetNodeName(context.parent), opcode, opcodeName(opcode));
+}
+
 /// The walk of the records between one push and its pop.
 class Level {
 public:
@@ -174,24 +180,12 @@ private:
 
     Next passOver() {
         if (opcode() <= op::none) return bailOut();
-        reportUnexpected();
+        reportUnexpected(file_, context_);
         child_ = context_;  // what is nested in this record does not belong to the bead before it
         return Next::advance;
     }
 
-    /// At the top level, what has been converted so far is whole and can be used.
-    Next bailOut() {
-        reportUnexpected();
-        kxNotify(KxNotifyWarning, KxNotifyCheck,
-                 "  invalid record at offset 0x%tx, depth %d, bailing out ...",
-                 file_->cursor - file_->image, depth_);
-        return depth_ == 0 ? Next::finish : Next::fail;
-    }
-
-    void reportUnexpected() const {
-        kxNotify(KxNotifyNotice, KxNotifyCheck, "  convTree(%s) unexpected record %d \"%s\" found.",
-                 kxGetNodeName(context_.parent), opcode(), opcodeName(opcode()));
-    }
+    Next bailOut() { return flt::bailOut(file_, context_, depth_) ? Next::finish : Next::fail; }
 
     WvFile* file_;
     const ConvContext context_;
@@ -210,6 +204,14 @@ private:
 
 bool convTree(WvFile* file, const ConvContext& context, int depth) {
     return Level(file, context, depth).walk();
+}
+
+bool bailOut(const WvFile* file, const ConvContext& context, int depth) {
+    reportUnexpected(file, context);
+    kxNotify(KxNotifyWarning, KxNotifyCheck,
+             "  invalid record at offset 0x%tx, depth %d, bailing out ...",
+             file->cursor - file->image, depth);
+    return depth == 0;
 }
 
 bool isTooDeep(const WvFile* file, int depth) {

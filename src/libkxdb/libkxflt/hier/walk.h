@@ -17,6 +17,10 @@ struct ConvContext {
 /// `depth` counts the pushes that are open in this file. False means that the file is broken.
 bool convTree(WvFile* file, const ConvContext& context, int depth);
 
+/// Gives up the level at `depth` on the record at the file's cursor, as invalid. True if the level
+/// may keep what it has converted: at the top of a file, that is whole.
+bool bailOut(const WvFile* file, const ConvContext& context, int depth);
+
 /// Whether a level is nested, through all files, more deeply than the loader will follow.
 bool isTooDeep(const WvFile* file, int depth);
 
