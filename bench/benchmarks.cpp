@@ -83,11 +83,11 @@ void addAll() {
     constexpr int fewRuns = 3;
     addProcess("bare/smallPages", {BARE_PASS, "city.flt", "--small-pages"}, fewRuns);
     addProcess("bare/hugePages", {BARE_PASS, "city.flt"}, manyRuns);
-    addLoads(
-        {"city.flt", "cityMaterials.flt", "city4.flt", "mixedCity.flt", "mixedCityMaterials.flt",
-         "children.flt", "children4.flt", "lightPoints.flt", "lightPoints4.flt", "references.flt",
-         "references4.flt", "commands.kxs", "commands4.kxs", "lods.flt", "lods4.flt"},
-        manyRuns);
+    addLoads({"city.flt", "cityMaterials.flt", "city4.flt", "mixedCity.flt",
+              "mixedCityMaterials.flt", "children.flt", "children4.flt", "lightPoints.flt",
+              "lightPoints4.flt", "references.flt", "references4.flt", "commands.kxs",
+              "commands4.kxs", "lods.flt", "lods4.flt", "decals.flt", "decals4.flt"},
+             manyRuns);
     addLoads({"unlikeLightPoints.flt", "unlikeLightPoints4.flt", "terrain.flt", "terrain4.flt"},
              fewRuns);
     addFrames("frame/drivers", "drivers.flt", 120, manyRuns);

@@ -28,6 +28,7 @@ constexpr Comparison comparisons[] = {
     {"4 times the scene-list commands (40,000)", "load/commands4", "load/commands", 5},
     {"4 times the sibling LODs (8,000)", "load/lods4", "load/lods", 8},
     {"4 times the CAT triangles (175,000)", "load/terrain4", "load/terrain", 8},
+    {"4 times the levels of a decal (200 of 200 faces)", "load/decals4", "load/decals", 4.5},
     {"a frame with 4 times the drivers (2,000)", "frame/drivers4", "frame/drivers", 5},
     {"4 times the light points, no two alike (40,000)", "load/unlikeLightPoints4",
      "load/unlikeLightPoints", noGoal},

@@ -165,6 +165,20 @@ std::string drivers(int count) {
     });
 }
 
+/// A base face with `levels` levels of subfaces on it, of 200 faces each. Each level lies on the
+/// last face of the one below it.
+std::string decals(int levels) {
+    constexpr int facesPerLevel = 200;
+    FltFile file;
+    file.push().group().push().unitTriangle();
+    for (int level = 1; level <= levels; ++level) {
+        file.pushSubface();
+        for (int face = 0; face < facesPerLevel; ++face) file.unitTriangle(plot(face));
+    }
+    for (int level = 0; level < levels; ++level) file.popSubface();
+    return file.pop().pop().bytes();
+}
+
 /// Writes NAME.EXT with `count` things in it, and NAME4.EXT with four times as many.
 void writePair(const std::string& name, const std::string& extension, int count,
                std::string (*make)(int)) {
@@ -189,6 +203,7 @@ int main() {
     writePair("lods", ".flt", 8'000, siblingLods);
     writePair("terrain", ".flt", 175'000, terrain);
     writePair("drivers", ".flt", 2'000, drivers);
+    writePair("decals", ".flt", 50, decals);
 
     writeFile("globe.ct", clipTextureFile(1 << 25));
     writeFile("globe.spherepatch3", spherePatchFile({{.tex = "globe.ct"}}));
