@@ -155,4 +155,17 @@ Terrain makeTerrain(const TerrainShape& shape) {
     return Generator(shape).run();
 }
 
+Terrain drawn(const std::vector<std::array<double, 2>>& points,
+              const std::vector<std::vector<std::array<int, 3>>>& levels) {
+    Terrain terrain;
+    for (const auto& [x, y] : points) {
+        terrain.vertices.push_back({{x, y, 0}, {x, y, 0}, {0, 0, 1}, {0, 0, 1}, 1});
+    }
+    for (const auto& level : levels) {
+        auto& triangles = terrain.levels.emplace_back();
+        for (const auto& corners : level) triangles.push_back({corners});
+    }
+    return terrain;
+}
+
 }  // namespace support

@@ -56,4 +56,8 @@ struct Terrain {
 
 Terrain makeTerrain(const TerrainShape& shape = {});
 
+/// A flat terrain drawn by hand, without links. Every vertex morphs to where it is.
+Terrain drawn(const std::vector<std::array<double, 2>>& points,
+              const std::vector<std::vector<std::array<int, 3>>>& levels);
+
 }  // namespace support

@@ -65,19 +65,6 @@ double areaOf(const CatMesh& mesh, const CatFace& face) {
 
 }  // namespace
 
-Terrain drawn(const std::vector<std::array<double, 2>>& points,
-              const std::vector<std::vector<Corners>>& levels) {
-    Terrain terrain;
-    for (const auto& [x, y] : points) {
-        terrain.vertices.push_back({{x, y, 0}, {x, y, 0}, {0, 0, 1}, {0, 0, 1}, 1});
-    }
-    for (const auto& level : levels) {
-        auto& triangles = terrain.levels.emplace_back();
-        for (const Corners& corners : level) triangles.push_back({corners});
-    }
-    return terrain;
-}
-
 std::string withoutData(const Terrain& terrain) {
     return support::catFile(terrain, {.withData = false});
 }

@@ -9,14 +9,11 @@
 #include "support/catWriter.h"
 #include "wvcat/catio.h"
 
+using support::drawn;
 using support::Terrain;
 using Corners = std::array<int, 3>;
 
 inline const std::string linkFailure = "Couldn't reconstruct CAT!\n";
-
-/// A flat terrain drawn by hand, without links. Every vertex morphs to where it is.
-Terrain drawn(const std::vector<std::array<double, 2>>& points,
-              const std::vector<std::vector<Corners>>& levels);
 
 /// A file of the terrain's faces alone.
 std::string withoutData(const Terrain& terrain);
