@@ -76,11 +76,13 @@ public:
     }
     ~Compiler() { faces_.purge(); }
 
-    CatMesh* compile() {
+    CatMesh* compile(UnreachedFaces* unreached) {
         findDetail();
         TranslateTris();
         TranslateNormals();
-        return BuildMesh();
+        CatMesh* mesh = BuildMesh();
+        if (mesh && unreached) *unreached = countUnreached();
+        return mesh;
     }
 
 private:
@@ -92,6 +94,7 @@ private:
     std::int32_t TranslateTri(int level, const TIN_Tri& tri);
     std::int32_t TranslateVertex(int level, TIN_Id vertex);
     void ConnectChildFacesToTheirParents(int level);
+    UnreachedFaces countUnreached() const;
 
     void TranslateNormals();
     void TranslateNormalsAtLevel(int level);
@@ -187,6 +190,24 @@ void Compiler::ConnectChildFacesToTheirParents(int level) {
     }
 }
 
+/// A level that does not fit the one before may have faces that no parent leads to, and those
+/// leave out their own children in turn. Children come after their parents, so one pass finds all.
+UnreachedFaces Compiler::countUnreached() const {
+    UnreachedFaces unreached(numLevels_);
+    std::vector<bool> reached(faces_.size());
+    for (std::uint32_t index = 0; index < faces_.size(); ++index) {
+        const CatFace& face = faces_[index];
+        if (face.level > 0 && !reached[index]) {
+            ++unreached[face.level];
+            continue;
+        }
+        for (const std::int32_t child : face.child) {
+            if (child != none) reached[child] = true;
+        }
+    }
+    return unreached;
+}
+
 void FixMissingVertexNormals(const Level& level) {
     const TIN_Id upward = TIN_DefineNormal(level.tin, &default_normal);
     for (TIN_Id id = 0; id < level.tris.size(); ++id) {
@@ -270,9 +291,14 @@ CatMesh* Compiler::BuildMesh() {
 }  // namespace
 }  // namespace cat
 
-CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale) {
+CatMesh* cat::compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale,
+                          UnreachedFaces* unreached) {
     if (!tins || tins->isEmpty()) return nullptr;
-    return cat::Compiler(*tins, memmgr, scale == 0 ? 1 : scale).compile();
+    return Compiler(*tins, memmgr, scale == 0 ? 1 : scale).compile(unreached);
+}
+
+CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale) {
+    return cat::compileMesh(tins, memmgr, scale, nullptr);
 }
 
 void CATC_FreeMesh(CatMesh* mesh, WVMEMMGR_MemoryMgr* memmgr) {

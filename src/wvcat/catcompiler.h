@@ -11,3 +11,12 @@
 /// A triangle that repeats its parent has a face only if it leads to finer detail, and the mesh
 /// ends at the first level that has no faces.
 KX_API CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale);
+
+namespace cat {
+
+/// CATC_CompileCatMesh, which also counts the faces that are never reached, when `unreached` is
+/// not null. It is left as it was when there is no mesh.
+CatMesh* compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale,
+                     UnreachedFaces* unreached);
+
+}  // namespace cat

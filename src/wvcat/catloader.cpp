@@ -17,12 +17,13 @@ CatMesh* CATLDR_LoadCat(const void* fltfile, std::size_t length, WVMEMMGR_Memory
                         CATLDR_FindFileCallback findFile, double scale, std::size_t start,
                         std::size_t* endofcat, CatLoadOutput* output) {
     return cat::loadSection(fltfile, length, memmgr, findFile, scale, start, endofcat, output,
-                            nullptr);
+                            nullptr, nullptr);
 }
 
 CatMesh* cat::loadSection(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
                           CATLDR_FindFileCallback findFile, double scale, std::size_t start,
-                          std::size_t* endofcat, CatLoadOutput* output, Palette* palette) {
+                          std::size_t* endofcat, CatLoadOutput* output, Palette* palette,
+                          UnreachedFaces* unreached) {
     WV_ASSERT(fltfile);
     WV_ASSERT(length);
     WV_ASSERT(endofcat);
@@ -39,7 +40,7 @@ CatMesh* cat::loadSection(const void* fltfile, std::size_t length, WVMEMMGR_Memo
         [&] {
             cat::readLevels(stream, findFile, start, tins, &attrs, palette);
             CATLINK_ReconstructHierarchy(tins, nullptr);
-            return CATC_CompileCatMesh(tins, memmgr, scale);
+            return cat::compileMesh(tins, memmgr, scale, unreached);
         },
         [&] {
             *endofcat = FLTSTR_ByteOffset(stream);

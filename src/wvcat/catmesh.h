@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/export.h"
 #include "wvessential/wvmemorymgr.h"
@@ -46,3 +47,11 @@ struct CatMesh {
 
 /// Takes null.
 KX_API void CATC_FreeMesh(CatMesh* mesh, WVMEMMGR_MemoryMgr* memmgr);
+
+namespace cat {
+
+/// By level of a mesh: how many of its faces no base face leads to, through the children of each
+/// face. The mesh keeps them, but they are never drawn. Level 0 has none.
+using UnreachedFaces = std::vector<int>;
+
+}  // namespace cat

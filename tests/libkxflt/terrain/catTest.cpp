@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <sstream>
+
 #include <gmock/gmock.h>
 
 #include "kx/texture.h"
@@ -15,6 +18,24 @@ using testing::HasSubstr;
 /// The terrain, with a triangle behind its section.
 FltFile fileWith(const Terrain& terrain, const CatOptions& options = {}, int revision = 1570) {
     return FltFile(revision).push().terrain(terrain, options).triangleObject("behind").pop();
+}
+
+/// Each face as its level, its corners by x and then y, and the faces that it leads to.
+std::vector<std::string> facesOf(const kxASD& asd) {
+    std::vector<std::string> faces;
+    for (const kxASDFace& face : asd.faces()) {
+        kxASD::Triangle corners = asd.cornersOf(face).value();
+        std::ranges::sort(corners, {}, [](const kxVec3& c) { return std::pair(c.x, c.y); });
+        std::ostringstream text;
+        text << face.level;
+        for (const kxVec3& corner : corners) text << " (" << corner.x << ',' << corner.y << ')';
+        text << " ->";
+        for (const int child : face.child) {
+            if (child >= 0) text << ' ' << child;
+        }
+        faces.push_back(text.str());
+    }
+    return faces;
 }
 
 const kxASDShading& shadingOf(const kxASD* asd) {
@@ -84,6 +105,37 @@ TEST(Cat, ASectionThatGivesNoNodeIsPassedOverAndLeavesNothing) {
     EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
     EXPECT_THAT(notices.all()[0].text, HasSubstr("not loaded: tin topology error"));
     EXPECT_EQ(kxGetNumAllocations(), before);
+}
+
+TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedForEachLevel) {
+    // Level 1 splits the first triangle in three at a point inside it, on none of its edges, and
+    // one of the three is left without a parent. Level 2 splits that one at its middles.
+    const Terrain terrain =
+        drawn({{0, 0}, {8, 0}, {8, 8}, {0, 8}, {6, 2}, {7, 1}, {8, 4}, {7, 5}},
+              {{{0, 1, 2}, {0, 2, 3}},
+               {{0, 1, 4}, {4, 1, 2}, {0, 4, 2}, {0, 2, 3}},
+               {{0, 1, 4}, {4, 5, 7}, {5, 1, 6}, {7, 6, 2}, {5, 6, 7}, {0, 4, 2}, {0, 2, 3}}});
+    Terrain twoLevels = terrain;
+    twoLevels.levels.pop_back();
+    const Database database;
+    const auto warning = [](const std::string& file, const char* faces) {
+        return "  CAT terrain in " + file + ": " + faces + " that no base face leads to, not drawn";
+    };
+
+    Notices notices(KxNotifyWarning);
+    database.add("two.flt", fileWith(twoLevels));
+    const Scene scene = database.load("two.flt");
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("two.flt", "level 1 has 1 face")));
+    EXPECT_THAT(
+        facesOf(*scene.all<kxASD>().at(0)),
+        ElementsAre("0 (0,0) (8,0) (8,8) -> 2 4", "0 (0,0) (0,8) (8,8) ->",
+                    "1 (0,0) (6,2) (8,0) ->", "1 (6,2) (8,0) (8,8) ->", "1 (0,0) (6,2) (8,8) ->"));
+
+    notices.clear();
+    database.add("three.flt", fileWith(terrain));
+    EXPECT_EQ(database.load("three.flt").all<kxASD>().at(0)->faces().size(), 9u);
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("three.flt", "level 1 has 1 face"),
+                                             warning("three.flt", "level 2 has 4 faces")));
 }
 
 TEST(Cat, SectionsMayShareTheVerticesOfThePalette) {

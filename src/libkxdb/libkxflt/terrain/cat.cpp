@@ -104,14 +104,27 @@ void moveBehindSection(WvFile& file, std::size_t end) {
     } while (file.cursor < file.image + end && !Record(file.cursor).isEnd());
 }
 
+/// Faces that the level before does not cover are kept as they are, though they are never drawn.
+void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
+                          const cat::UnreachedFaces& unreached) {
+    for (int level = 0; level < std::ssize(unreached); ++level) {
+        const int faces = unreached[level];
+        if (faces == 0) continue;
+        kxNotify(KxNotifyWarning, KxNotifyCheck,
+                 "  CAT %s in %s: level %d has %d face%s that no base face leads to, not drawn",
+                 std::string(record.id()).c_str(), file.path, level, faces, faces == 1 ? "" : "s");
+    }
+}
+
 Mesh readSection(WvFile& file, const CatRecord& record) {
     if (!file.terrainPalette) file.terrainPalette = cat::newPalette();
     CatMesh* mesh = nullptr;
     std::size_t end = 0;
+    cat::UnreachedFaces unreached;
     const int failure = wv::attempt([&] {
-        mesh =
-            cat::loadSection(file.image, file.size, &CATMemoryMgr, CATFindFile, file.unitMultiplier,
-                             file.cursor - file.image, &end, nullptr, file.terrainPalette.get());
+        mesh = cat::loadSection(file.image, file.size, &CATMemoryMgr, CATFindFile,
+                                file.unitMultiplier, file.cursor - file.image, &end, nullptr,
+                                file.terrainPalette.get(), &unreached);
     });
     moveBehindSection(file, end);
     if (failure) {
@@ -120,6 +133,7 @@ Mesh readSection(WvFile& file, const CatRecord& record) {
         kxNotify(KxNotifyWarning, KxNotifyCheck, "  CAT %s in %s not loaded: %s",
                  std::string(record.id()).c_str(), file.path, reason.c_str());
     }
+    if (mesh) reportUnreachedFaces(file, record, unreached);
     return {mesh, FreeCatMesh};
 }
 
