@@ -221,24 +221,35 @@ TEST(CallbackRecords, TextsAndEyepointsAreNotScaled) {
     }
 }
 
+// The palette is looked up by the low 16 bits of the index, without a sign.
 TEST(CallbackRecords, ASoundHasThePathOfItsFileOnlyIfThatIsFound) {
     const Database database;
     database.add("horn.wav", "x");
+    database.add("siren.wav", "x");
     FltFile file;
-    file.palette(BigEndianBytes().addBytes(
-        KeyTableWriter(93).addText(1, 0, "horn.wav").addText(2, 0, "lost.wav").records()));
-    for (const int index : {0x70001, 2, 3, -1}) {
+    file.palette(BigEndianBytes().addBytes(KeyTableWriter(93)
+                                               .addText(1, 0, "horn.wav")
+                                               .addText(2, 0, "lost.wav")
+                                               .addText(40000, 0, "siren.wav")
+                                               .records()));
+    for (const int index : {0x70001, 2, 3, 40000, -1}) {
         BigEndianBytes sound = record(91, 88).put<int>(16, index).put<int>(80, -1);
         file.raw(number<float>(number<double>(sound, 24, 48), 48, 80));
     }
 
     const Notices notices;
     const auto sounds = reported<SOUNDcb>(callback::sound, file, database);
-    ASSERT_EQ(sounds.size(), 4u);
+    ASSERT_EQ(sounds.size(), 5u);
     EXPECT_THAT(sounds[0], FieldsAre(0xfc000000, 68, 0x70001, 60, kxVec3{48, 52, 56}, 76, 64, 72,
                                      kxVec3d{48, 64, 80}, EndsWith("/horn.wav")));
-    for (int i = 1; i < 4; ++i) EXPECT_STREQ(sounds[i].path, "");
+    EXPECT_STREQ(sounds[1].path, "");
+    EXPECT_STREQ(sounds[2].path, "");
+    EXPECT_THAT(sounds[3].path, EndsWith("/siren.wav"));
+    EXPECT_STREQ(sounds[4].path, "");
+    EXPECT_EQ(sounds[4].paletteIndex, -1);
     EXPECT_THAT(notices.texts(),
                 ElementsAre("  sound indexing missing palette member", "    file    : main.flt",
-                            "    use-file: main.flt", "    sound index 3"));
+                            "    use-file: main.flt", "    sound index 3",
+                            "  sound indexing missing palette member", "    file    : main.flt",
+                            "    use-file: main.flt", "    sound index 65535"));
 }

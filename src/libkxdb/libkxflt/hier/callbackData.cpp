@@ -310,7 +310,8 @@ SOUNDcb* NewSOUNDcb(Record record) {
                  .falloff = record.get(sound::falloff),
                  .offset = scaled(record.get(sound::offset)),
                  .path = {}};
-    const char* name = fltGetSoundFile(CurWvFile, static_cast<std::int16_t>(data.paletteIndex));
+    // Sounds are named by 16-bit indexes without a sign; the bits above them name nothing.
+    const char* name = fltGetSoundFile(CurWvFile, static_cast<std::uint16_t>(data.paletteIndex));
     if (name && !kxFindFile(name, data.path, KxFileReadable)) data.path[0] = '\0';
     return toArena(data);
 }
