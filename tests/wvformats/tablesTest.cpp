@@ -61,6 +61,31 @@ TEST(VertexPool, FindsEachKindOfVertexByItsOffset) {
     }
 }
 
+// The position, the normal and the texture coordinates are each read a number at a time.
+TEST(VertexPool, AShortRecordKeepsEveryNumberThatItHolds) {
+    const struct {
+        const char* name;
+        BigEndianBytes record;
+        std::array<double, 3> position;
+        std::array<float, 3> normal;
+        std::array<float, 2> uv;
+    } cases[] = {
+        {"68 to y", record(68, 24).put<double>(8, 9).put<double>(16, -3), {9, -3, 0}, {}, {}},
+        {"69 to i", record(69, 36).put<double>(8, 9).put<float>(32, 0.5f), {9, 0, 0}, {0.5f}, {}},
+        {"71 to u", record(71, 36).put<double>(8, 9).put<float>(32, 0.25f), {9, 0, 0}, {}, {0.25f}},
+    };
+    for (const auto& c : cases) {
+        const OpenStream stream(c.record.str() + records({10}));
+        FLTVP_FltVertexPool* pool = FLTVP_ReadVertexPool(stream);
+        const FltVertex* vertex = FLTVP_GetVertex(pool, 8);
+        ASSERT_NE(vertex, nullptr) << c.name;
+        EXPECT_EQ(vertex->position, c.position) << c.name;
+        EXPECT_EQ(vertex->normal, c.normal) << c.name;
+        EXPECT_EQ(vertex->uv, c.uv) << c.name;
+        FLTVP_FltVertexPoolFree(pool);
+    }
+}
+
 /// Reads a run that is followed by another record.
 struct KeyTable {
     explicit KeyTable(const std::string& run) {
