@@ -58,19 +58,25 @@ bool readExactly(int file, char* bytes, std::size_t size) {
     return true;
 }
 
-/// When this gives null, errno says why.
+/// For a file that cannot be read: says why, from errno, and gives null.
+FltStream* unreadable() {
+    std::perror("Opening flight file");
+    return nullptr;
+}
+
+/// Says why a file cannot be read, and says nothing when there is no memory for it.
 FltStream* readWhole(int file) {
     struct stat status;
-    if (fstat(file, &status) != 0) return nullptr;
+    if (fstat(file, &status) != 0) return unreadable();
     if (!S_ISREG(status.st_mode)) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : ESPIPE;
-        return nullptr;
+        return unreadable();
     }
     const auto size = static_cast<std::size_t>(status.st_size);
     auto* bytes = static_cast<char*>(WVMEMMGR_Alloc(nullptr, std::max<std::size_t>(size, 1)));
     if (!bytes) return nullptr;
 
-    FltStream* stream = readExactly(file, bytes, size) ? FLTSTR_OpenMem(bytes, size) : nullptr;
+    FltStream* stream = readExactly(file, bytes, size) ? FLTSTR_OpenMem(bytes, size) : unreadable();
     if (stream) {
         stream->flags |= FLTSTR_OWNS_DATA;
     } else {
@@ -101,9 +107,9 @@ FltStream* FLTSTR_OpenMem(const void* data, std::size_t length) {
 FltStream* FLTSTR_OpenFile(const char* path) {
     // Without O_NONBLOCK, a path that names a pipe would wait for a writer.
     const int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    FltStream* stream = file >= 0 ? readWhole(file) : nullptr;
-    if (!stream) std::perror("Opening flight file");
-    if (file >= 0) close(file);
+    if (file < 0) return unreadable();
+    FltStream* stream = readWhole(file);
+    close(file);
     return stream;
 }
 

@@ -32,7 +32,8 @@ struct FltStream {
 
 /// The image stays the caller's, and must outlive the stream. Null when there is no memory.
 KX_API FltStream* FLTSTR_OpenMem(const void* data, std::size_t length);
-/// Reads a regular file whole. When it cannot, says why on standard error and gives null.
+/// Reads a regular file whole. When it cannot, says why on standard error and gives null; when
+/// there is no memory for it, gives null and says nothing.
 KX_API FltStream* FLTSTR_OpenFile(const char* path);
 /// Takes null.
 KX_API void FLTSTR_Close(FltStream* stream);

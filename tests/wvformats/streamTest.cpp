@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "openStream.h"
+#include "support/countingMemoryMgr.h"
 #include "support/tempDir.h"
 
 namespace {
@@ -111,6 +112,23 @@ TEST(Stream, SaysWhyAFileCannotBeRead) {
         EXPECT_EQ(FLTSTR_OpenFile(path.c_str()), nullptr) << path;
         EXPECT_THAT(testing::internal::GetCapturedStderr(),
                     testing::StartsWith("Opening flight file: "));
+    }
+}
+
+// First with no room for the image, then with room for the image and none for the stream.
+TEST(Stream, SaysNothingWhenThereIsNoMemoryForAFile) {
+    const support::TempDir dir;
+    const std::string path = dir.write("a.flt", records({1, 2}));
+    for (const int allowance : {0, 1}) {
+        support::CountingMemoryMgr memory;
+        memory.allowance = allowance;
+        WVMEMMGR_MemoryMgr* original = WVMEMMGR_DefaultMemoryMgr();
+        WVMEMMGR_SetDefaultMemoryMgr(&memory);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(FLTSTR_OpenFile(path.c_str()), nullptr) << allowance;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << allowance;
+        WVMEMMGR_SetDefaultMemoryMgr(original);
+        EXPECT_EQ(memory.liveBlocks, 0) << allowance;
     }
 }
 
