@@ -16,7 +16,8 @@ KX_API void fltRootNodeLinkGraph(kxNode* root, fltKeyTable* table);
 /// Null when the root has none.
 KX_API LnkGraph* fltGetRootNodeLinkGraph(kxNode* root);
 
-/// Puts the bead on the list of the node's filter, if it has one. Null takes every bead off.
+/// Puts the bead on the list of the node's filter, if it has one. A null bead takes every bead off.
+/// These two take a null node, as one without a filter.
 KX_API void fltNodeLink(kxNode* node, LnkBeadNode* bead);
 /// Says that an arc will read or write this field.
 KX_API void fltNodeLinkField(kxNode* node, LinkFieldCode field);

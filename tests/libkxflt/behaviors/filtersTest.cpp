@@ -131,6 +131,16 @@ TEST_F(Filters, AnUnsupportedFieldIsReportedWhenLinkedOrReadButNotWhenWritten) {
     }
 }
 
+TEST_F(Filters, NullIsTakenForANodeWithoutAFilter) {
+    const Notices notices(KxNotifyDebug);
+    fltNodeLink(nullptr, nullptr);
+    fltNodeLinkField(nullptr, linkField::x);
+    put(linkField::x, 1);
+    EXPECT_EQ(get(linkField::x), -99);
+    EXPECT_THAT(notices.texts(), ElementsAre("  fltNodeLink(:) missing filter",
+                                             "  fltNodeLinkField(:) missing filter for field 60a"));
+}
+
 TEST_F(Filters, ANodeThatGoesTakesEveryBeadThatNamesItAlong) {
     slide("arm");
     slide("arm");

@@ -42,16 +42,25 @@ LnkGraph* fltGetRootNodeLinkGraph(kxNode* root) {
     return static_cast<LnkGraph*>(fltGetKeyTableRoot(fltGetKtHndlKeyTable(handle)));
 }
 
+namespace {
+
+/// Null has no filter, and names nothing in the notice that says so.
+const char* nameOf(const kxNode* node) {
+    return node ? kxGetNodeName(node) : "";
+}
+
+}  // namespace
+
 void fltNodeLink(kxNode* node, LnkBeadNode* bead) {
     if (fltFilter* filter = GetNodeFilter(node)) return filter->link(filter, bead);
-    kxNotify(KxNotifyDebug, KxNotifyCheck, "  fltNodeLink(%s:%s) missing filter",
-             kxGetNodeName(node), kxGetTypeName(node));
+    kxNotify(KxNotifyDebug, KxNotifyCheck, "  fltNodeLink(%s:%s) missing filter", nameOf(node),
+             kxGetTypeName(node));
 }
 
 void fltNodeLinkField(kxNode* node, LinkFieldCode field) {
     if (fltFilter* filter = GetNodeFilter(node)) return filter->initField(filter, field);
     kxNotify(KxNotifyDebug, KxNotifyCheck, "  fltNodeLinkField(%s:%s) missing filter for field %x",
-             kxGetNodeName(node), kxGetTypeName(node), field);
+             nameOf(node), kxGetTypeName(node), field);
 }
 
 int WVSRCHD_LinkType(kxNode*, LinkFieldCode) {
