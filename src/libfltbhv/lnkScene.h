@@ -22,7 +22,7 @@ KX_API void fltNodeLink(kxNode* node, LnkBeadNode* bead);
 /// Says that an arc will read or write this field.
 KX_API void fltNodeLinkField(kxNode* node, LinkFieldCode field);
 
-/// The `LnkDataType` of a field, or 0 for one that cannot be linked.
+/// The `LnkDataType` of a field: always `LnkFloat`, even for a node or field that cannot be linked.
 KX_API int WVSRCHD_LinkType(kxNode* node, LinkFieldCode field);
 /// A field that cannot be read leaves `result` as it is.
 KX_API void WVSRCHD_GetLinkValue(kxNode* node, LinkFieldCode field, LnkData* result);
