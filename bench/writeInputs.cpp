@@ -153,7 +153,8 @@ std::string drivers(int count) {
     for (int i = 0; i < driversPerFile; ++i) {
         const std::string name = "d" + std::to_string(i);
         rotors.dof(name).push().triangleObject("rotor", plot(i)).pop();
-        palette.arc(palette.internalDriver(0, 360, 1), palette.bead(name), linkField::yaw);
+        const auto rotor = palette.bead(name);
+        palette.arc(palette.internalDriver(0, 360, 1), rotor, linkField::yaw);
     }
     const std::string bytes = rotors.pop().bytes() + palette.records();
 

@@ -39,7 +39,9 @@ public:
 
     BehaviorPalette();
 
-    /// Nodes enter the chain, and arcs their two lists, in the order of these calls.
+    /// Nodes enter the chain, and arcs their two lists, in the order of these calls. As arguments
+    /// of one call, two of them would come in the order that the compiler chose, so give one of
+    /// them a statement of its own.
     Key bead(const std::string& name);
     Key formula(const std::string& text);
     Key internalDriver(float minimum, float maximum, float step);

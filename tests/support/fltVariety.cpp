@@ -61,7 +61,8 @@ FltFile& addVariedBeads(FltFile& file) {
     const auto angle = palette.formula("X1 * 180");
     palette.arc(palette.internalDriver(0, 1, 0.25f), angle, 0);
     palette.arc(angle, palette.bead("arm"), linkField::yaw);
-    palette.arc(palette.internalDriver(0, 1, 1), palette.bead("lamp"), linkField::switchValue);
+    const auto lamp = palette.bead("lamp");
+    palette.arc(palette.internalDriver(0, 1, 1), lamp, linkField::switchValue);
     return file.raw(BigEndianBytes().addBytes(palette.records()));
 }
 

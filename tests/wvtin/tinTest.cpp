@@ -150,7 +150,13 @@ TEST(Topology, NoCoordinatesAndNoTrianglesFailAnAssertion) {
     const auto value = [&] { return values[std::rand() % std::size(values)]; };
     for (int round = 0; round < 300; ++round) {
         const Network tin;
-        while (TIN_NumVertices(tin) < 6) TIN_DefineVertexXYZ(tin, value(), value(), value());
+        while (TIN_NumVertices(tin) < 6) {
+            // One value to a statement, so that every compiler draws the same points.
+            const double z = value();
+            const double y = value();
+            const double x = value();
+            TIN_DefineVertexXYZ(tin, x, y, z);
+        }
         for (int i = 0; i < 12; ++i) {
             const TIN_Id a = std::rand() % 6, b = std::rand() % 6, c = std::rand() % 6;
             if (a == b || b == c || c == a) continue;

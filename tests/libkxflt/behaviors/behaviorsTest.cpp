@@ -39,8 +39,10 @@ TEST_F(Behaviors, AFormulaTurnsADofAndADriverStepsASwitch) {
 
 TEST_F(Behaviors, DriversStartAtTheFrameRateExceptVariableOnes) {
     database.add("path.txt", "5 7 9");
-    palette.arc(palette.fileDriver("path.txt"), palette.bead("arm"), linkField::x);
-    palette.arc(palette.variableDriver("dial"), palette.bead("leg"), linkField::x);
+    const auto arm = palette.bead("arm");
+    palette.arc(palette.fileDriver("path.txt"), arm, linkField::x);
+    const auto leg = palette.bead("leg");
+    palette.arc(palette.variableDriver("dial"), leg, linkField::x);
     const Scene scene = load();
     kxFrameRate(25);
     Viewer viewer(scene.root());
@@ -173,7 +175,8 @@ TEST_F(Behaviors, AFileReferencedTwiceStepsOnceAFrameAndSharesItsNodesWithItsPar
     slide("arm");
     const std::string inner = database.add("inner.flt", model().bytes() + palette.records());
     palette = {};
-    palette.arc(palette.internalDriver(0, 1000, 10), palette.bead("arm"), linkField::y);
+    const auto arm = palette.bead("arm");
+    palette.arc(palette.internalDriver(0, 1000, 10), arm, linkField::y);
     const Scene scene = load(FltFile().push().external(inner).external(inner).pop());
     Viewer viewer(scene.root());
 
@@ -189,9 +192,12 @@ std::ptrdiff_t countOpenFiles() {
 
 TEST_F(Behaviors, TheRootItsBeadsClonesAndControlsCanGoInAnyOrder) {
     slide("arm");
-    palette.arc(palette.fileDriver(database.add("data", "1 2")), palette.bead("arm"), linkField::y);
-    palette.arc(palette.bead("lamp"), palette.bead("leg"), linkField::z, linkField::switchValue);
-    palette.arc(palette.internalDriver(0, 2, 1), palette.bead("lamp"), linkField::switchValue);
+    const auto arm = palette.bead("arm");
+    palette.arc(palette.fileDriver(database.add("data", "1 2")), arm, linkField::y);
+    const auto leg = palette.bead("leg");
+    palette.arc(palette.bead("lamp"), leg, linkField::z, linkField::switchValue);
+    const auto lamp = palette.bead("lamp");
+    palette.arc(palette.internalDriver(0, 2, 1), lamp, linkField::switchValue);
     load();  // what a first load keeps for the process is no leak
     const std::size_t allocations = kxGetNumAllocations();
     const std::ptrdiff_t files = countOpenFiles();
