@@ -26,6 +26,21 @@ auto findSorted(Entries& sorted, Entries& backlog, CompareWithKey compareWithKey
     return nullptr;
 }
 
+/// Of the entries for which `compareWithKey(entry)` is not negative, the first in the order of
+/// both, or null. `order(a, b)` compares two entries three ways.
+template <class Entries, class CompareWithKey, class Order>
+auto findFirstSortedFrom(Entries& sorted, Entries& backlog, CompareWithKey compareWithKey,
+                         Order order) -> decltype(&sorted[0]) {
+    decltype(&sorted[0]) first = nullptr;
+    for (Entries* entries : {&sorted, &backlog}) {
+        const std::uint32_t position = entries->search(compareWithKey).position;
+        if (position == entries->size()) continue;
+        auto* entry = &(*entries)[position];
+        if (!first || order(*entry, *first) < 0) first = entry;
+    }
+    return first;
+}
+
 /// Empties the backlog into the array. `order(a, b)` compares two entries three ways.
 template <class Entries, class Order>
 void settleSorted(Entries& sorted, Entries& backlog, Order order) {

@@ -99,6 +99,14 @@ struct WVIXA_IndexArray {
         return entry ? std::optional<int>(*entry) : std::nullopt;
     }
 
+    /// The position of an element with the first key that is not below this one. Like find, and
+    /// unlike searchIndex, it leaves the backlog waiting.
+    std::optional<int> findFirstFrom(const Key& key) const {
+        const int* entry =
+            wv::findFirstSortedFrom(index, backlog, comparingWith(key), entryOrder());
+        return entry ? std::optional<int>(*entry) : std::nullopt;
+    }
+
     /// Adds the element even if its key is there already, and gives its position.
     int append(Element element) {
         const int pos = static_cast<int>(elements.append(element));
