@@ -4,6 +4,7 @@
 #include "wvgeom/pointSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -15,6 +16,27 @@ namespace {
 
 constexpr int endOfChain = -1;
 
+/// What the grid needs to know of a kind of table: the coordinates of its points, and whether the
+/// distance counts each of them.
+template <class Table>
+struct Space;
+
+template <>
+struct Space<G2D_PtTable> {
+    using Pt = G2D_Pt;
+    static constexpr int axes = 2;
+    static std::array<double, axes> coordinates(const G2D_Pt& p) { return {p.x, p.y}; }
+    static bool measures(const G2D_PtTable&, int) { return true; }
+};
+
+template <>
+struct Space<G3D_PtTable> {
+    using Pt = G3D_Pt;
+    static constexpr int axes = 3;
+    static std::array<double, axes> coordinates(const G3D_Pt& p) { return {p.x, p.y, p.z}; }
+    static bool measures(const G3D_PtTable& table, int axis) { return axis < 2 || table.usez; }
+};
+
 std::uint64_t mix(std::uint64_t hash, double coordinate) {
     // Coordinates that compare equal must hash alike: the two zeros do, and so do all NaNs.
     const double canonical = std::isnan(coordinate) ? NAN : coordinate + 0.0;
@@ -22,42 +44,65 @@ std::uint64_t mix(std::uint64_t hash, double coordinate) {
     return (hash ^ (hash >> 32)) * 0x9e3779b97f4a7c15;
 }
 
+template <class Table>
 class Grid {
+    using Axes = Space<Table>;
+    using Pt = typename Axes::Pt;
+    static constexpr int axes = Axes::axes;
+
 public:
+    /// A cell's number along each axis, or the coordinates of a point that is a cell to itself.
+    using Cell = std::array<double, axes>;
+
     // A cell is over eight times the fuzz wide, so that a search touches at most two along an axis.
     // Its width is a power of two, so that dividing by it rounds nothing.
-    explicit Grid(const G3D_PtTable& table)
+    explicit Grid(const Table& table)
         : table_(table), cellWidth_(16.0 * std::exp2(std::logb(table.fuzz))) {
         takeInNewPoints();
     }
 
     /// Whether anything but an equal point can match.
-    bool hasSurroundings(const G3D_Pt& p) const {
-        return table_.fuzz > 0.0 && std::isfinite(p.x) && std::isfinite(p.y) &&
-               (!table_.usez || std::isfinite(p.z));
+    static bool hasSurroundings(const Table& table, const Pt& p) {
+        const Cell coordinates = Axes::coordinates(p);
+        for (int axis = 0; axis < axes; ++axis) {
+            if (Axes::measures(table, axis) && !std::isfinite(coordinates[axis])) return false;
+        }
+        return table.fuzz > 0.0;
     }
 
     /// A point without surroundings is a cell to itself.
-    G3D_Pt cellOf(const G3D_Pt& p) const { return hasSurroundings(p) ? cellAt(p) : p; }
+    Cell cellOf(const Pt& p) const {
+        const Cell coordinates = Axes::coordinates(p);
+        return hasSurroundings(table_, p) ? cellAt(coordinates) : coordinates;
+    }
 
     /// Calls `visit(id)` for the points of a cell, and for any others that hash alike.
     template <class Visit>
-    void visitCell(const G3D_Pt& cell, Visit visit) const {
+    void visitCell(const Cell& cell, Visit visit) const {
         for (int id = chainOf(cell); id != endOfChain; id = table_.nextInChain[id]) visit(id);
     }
 
-    /// The same for the eight cells, or fewer, that hold what is within `reach` of p on each axis.
+    /// The same for the cells, at most two along each axis, that hold what is within `reach` of p
+    /// on each axis. The last axis turns fastest.
     template <class Visit>
-    void visitAround(const G3D_Pt& p, double reach, Visit visit) const {
-        const G3D_Pt low = cellAt(p - G3D_Pt{reach, reach, reach});
-        const G3D_Pt high = cellAt(p + G3D_Pt{reach, reach, reach});
-        for (const double x : {low.x, high.x}) {
-            for (const double y : {low.y, high.y}) {
-                visitCell({x, y, low.z}, visit);
-                if (high.z != low.z) visitCell({x, y, high.z}, visit);
-                if (high.y == low.y) break;
+    void visitAround(const Pt& p, double reach, Visit visit) const {
+        Cell low = Axes::coordinates(p);
+        Cell high = low;
+        for (int axis = 0; axis < axes; ++axis) {
+            low[axis] -= reach;
+            high[axis] += reach;
+        }
+        low = cellAt(low);
+        high = cellAt(high);
+        for (unsigned corner = 0; corner < 1U << axes; ++corner) {
+            Cell cell = low;
+            bool repeats = false;
+            for (int axis = 0; axis < axes; ++axis) {
+                if ((corner >> (axes - 1 - axis) & 1U) == 0) continue;
+                repeats = repeats || high[axis] == low[axis];
+                cell[axis] = high[axis];
             }
-            if (high.x == low.x) break;
+            if (!repeats) visitCell(cell, visit);
         }
     }
 
@@ -75,8 +120,12 @@ public:
     }
 
 private:
-    G3D_Pt cellAt(const G3D_Pt& p) const {
-        return {cellAlongAxis(p.x), cellAlongAxis(p.y), table_.usez ? cellAlongAxis(p.z) : 0.0};
+    Cell cellAt(const Cell& coordinates) const {
+        Cell cell{};
+        for (int axis = 0; axis < axes; ++axis) {
+            if (Axes::measures(table_, axis)) cell[axis] = cellAlongAxis(coordinates[axis]);
+        }
+        return cell;
     }
 
     double cellAlongAxis(double coordinate) const {
@@ -86,8 +135,9 @@ private:
         return std::isfinite(cell) ? cell : coordinate;
     }
 
-    int& chainOf(const G3D_Pt& cell) const {
-        const std::uint64_t hash = mix(mix(mix(0, cell.x), cell.y), cell.z);
+    int& chainOf(const Cell& cell) const {
+        std::uint64_t hash = 0;
+        for (const double number : cell) hash = mix(hash, number);
         return table_.chains[(hash >> 32) * table_.chains.size() >> 32];
     }
 
@@ -102,9 +152,44 @@ private:
         while (next.size() < count) link(static_cast<int>(next.append(endOfChain)));
     }
 
-    const G3D_PtTable& table_;
+    const Table& table_;
     const double cellWidth_;
 };
+
+using PlaneGrid = Grid<G2D_PtTable>;
+using SpaceGrid = Grid<G3D_PtTable>;
+
+/// The sorted index would have the search scan the points from the lower corner of the fuzz's
+/// square around p to the upper one, and the first after that, in order; so of those that the grid
+/// gives, only these count, and the first in order wins a tie.
+std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, const G2D_Pt& p) {
+    const G2D_PtIxArray& points = table.points;
+    const G2D_Pt toCorner{table.fuzz, table.fuzz};
+    const G2D_Pt low = p - toCorner;
+    const G2D_Pt high = p + toCorner;
+    const std::optional<int> lastScanned = points.findFirstFrom(high);
+    const auto isScanned = [&](int id) {
+        const G2D_Pt& q = points[id];
+        return PtIxCompare::compare(q, low) >= 0 &&
+               (PtIxCompare::compare(q, high) < 0 || id == lastScanned);
+    };
+
+    const double reach = 2.0 * table.fuzz;
+    double best = reach;
+    std::optional<int> match;
+    grid.visitAround(p, reach, [&](int id) {
+        if (!isScanned(id)) return;
+        const G2D_Pt& q = points[id];
+        const G2D_Pt offset = q - p;
+        const double distance = std::abs(offset.y) + std::abs(offset.x);
+        if (distance < best ||
+            (distance == best && match && PtIxCompare::compare(q, points[*match]) < 0)) {
+            best = distance;
+            match = id;
+        }
+    });
+    return match;
+}
 
 /// Of two points at one distance from p, one that sorts before p beats one that sorts after it, and
 /// on either side the one that sorts closer wins.
@@ -114,7 +199,7 @@ bool winsTie(const G3D_Pt& q, const G3D_Pt& rival, const G3D_Pt& p) {
     return ComparePts3D::compare(rival, q) == side;
 }
 
-std::optional<int> findNearest(const G3D_PtTable& table, const Grid& grid, const G3D_Pt& p) {
+std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, const G3D_Pt& p) {
     const double reach = 2.0 * table.fuzz;
     double best = reach;
     std::optional<int> match;
@@ -134,17 +219,25 @@ std::optional<int> findNearest(const G3D_PtTable& table, const Grid& grid, const
 
 }  // namespace
 
+// The equal point is found in the sorted index, which leaves its backlog waiting, so that the grid
+// is only built for a table with a fuzz.
+std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
+    if (const std::optional<int> equal = table.points.find(p)) return equal;
+    if (!PlaneGrid::hasSurroundings(table, p)) return std::nullopt;
+    return findNearest(table, PlaneGrid(table), p);
+}
+
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
-    const Grid grid(table);
+    const SpaceGrid grid(table);
     std::optional<int> equal;
     grid.visitCell(grid.cellOf(p), [&](int id) {
         if (ComparePts3D::compare(table.points[id], p) == 0) equal = id;
     });
-    return equal || !grid.hasSurroundings(p) ? equal : findNearest(table, grid, p);
+    return equal || !SpaceGrid::hasSurroundings(table, p) ? equal : findNearest(table, grid, p);
 }
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
-    const Grid grid(table);
+    const SpaceGrid grid(table);
     const bool wasInItsCell = grid.unlink(id);
     table.points.set(id, to);
     if (wasInItsCell) {
@@ -152,6 +245,10 @@ void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
     } else {
         forgetCells(table);
     }
+}
+
+void forgetCells(G2D_PtTable& table) {
+    table.chains.clear();
 }
 
 void forgetCells(G3D_PtTable& table) {

@@ -15,6 +15,8 @@ struct G2D_PtTable {
     G2D_Mbr mbr;  ///< of the points entered
     G2D_PtIxArray points;
     double fuzz;
+    /// A hash table that the search keeps: the first id of each chain, and the one after each id.
+    mutable IntArray chains, nextInChain;
 };
 
 struct G3D_PtTable {

@@ -1,32 +1,5 @@
-#include <cmath>
-#include <optional>
-
+#include "wvgeom/pointSearch.h"
 #include "wvgeom/pointTable.h"
-
-namespace {
-
-std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
-    const G2D_PtIxArray& points = table.points;
-    std::optional<int> match = points.find(p);
-    if (match) return match;
-
-    const G2D_Pt toCorner{table.fuzz, table.fuzz};
-    const std::uint32_t first = points.searchIndex(p - toCorner).position;
-    const std::uint32_t last = points.searchIndex(p + toCorner).position;
-    const IntArray& index = points.sortedIndex();
-    double best = 2.0 * table.fuzz;
-    for (std::uint32_t i = first; i <= last && i < index.size(); ++i) {
-        const G2D_Pt offset = points[index[i]] - p;
-        const double distance = std::abs(offset.y) + std::abs(offset.x);
-        if (distance < best) {
-            best = distance;
-            match = index[i];
-        }
-    }
-    return match;
-}
-
-}  // namespace
 
 G2D_PtTable* G2D_PtTableNew(double fuzz, WVMEMMGR_MemoryMgr* memmgr) {
     auto* table = wv::allocate<G2D_PtTable>(memmgr);
@@ -53,6 +26,8 @@ void G2D_PtTableInit(G2D_PtTable* table, double fuzz, WVMEMMGR_MemoryMgr* memmgr
     table->memmgr = memmgr;
     table->fuzz = fuzz;
     table->points.init(memmgr);
+    table->chains.init(memmgr);
+    table->nextInChain.init(memmgr);
     G2D_InitMbr(&table->mbr);
 }
 
@@ -65,6 +40,8 @@ void G2D_PtTableInitAsCopy(G2D_PtTable* table, const G2D_PtTable* orig) {
 void G2D_PtTablePurge(G2D_PtTable* table) {
     WV_ASSERT(table);
     table->points.purge();
+    table->chains.purge();
+    table->nextInChain.purge();
 }
 
 void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
@@ -73,10 +50,12 @@ void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
     table->points.beCopyOf(orig->points);
     table->fuzz = orig->fuzz;
     table->mbr = orig->mbr;
+    wv::forgetCells(*table);
 }
 
 void G2D_PtTableMakeEmpty(G2D_PtTable* table) {
     table->points.clear();
+    wv::forgetCells(*table);
     G2D_InitMbr(&table->mbr);
 }
 
@@ -103,7 +82,7 @@ int G2D_PtTableContains(const G2D_PtTable* table, const G2D_Pt* p, int* id) {
     WV_ASSERT(table);
     WV_ASSERT(p);
     WV_ASSERT(id);
-    const std::optional<int> match = FindPtInTable(*table, *p);
+    const std::optional<int> match = wv::FindPtInTable(*table, *p);
     if (match) *id = *match;
     return match.has_value();
 }

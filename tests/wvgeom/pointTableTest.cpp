@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <chrono>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -69,6 +71,98 @@ TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
         }
         G3D_PtTableFree(table);
     }
+}
+
+/// The rule of the table in the plane, with nothing done for speed: the points that sort from the
+/// lower corner of the fuzz's square around p to its upper corner, and the first one after that.
+struct PlainFlatTable {
+    double fuzz;
+    std::map<std::array<double, 2>, int> ids;
+
+    int enter(const std::array<double, 2>& p) {
+        if (const auto same = ids.find(p); same != ids.end()) return same->second;
+        const auto last = ids.lower_bound({p[0] + fuzz, p[1] + fuzz});
+        int match = -1;
+        double best = 2 * fuzz;
+        for (auto next = ids.lower_bound({p[0] - fuzz, p[1] - fuzz}); next != ids.end(); ++next) {
+            const auto& [q, id] = *next;
+            const double distance = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]);
+            if (distance < best) match = id;
+            best = std::min(best, distance);
+            if (next == last) break;
+        }
+        return match >= 0 ? match : ids.emplace(p, ids.size()).first->second;
+    }
+};
+
+/// Values `step` apart from `start` on, of which one is drawn at random.
+struct Values {
+    double start, step;
+    unsigned count;
+
+    double draw(std::mt19937& random) const {
+        return start + step * static_cast<double>(random() % count);
+    }
+};
+
+/// Nothing, or on either side half the fuzz, the fuzz or twice that, or just short of or just
+/// beyond those.
+double offsetToALimit(std::mt19937& random, double fuzz) {
+    const double offsets[] = {0,
+                              fuzz / 2,
+                              std::nextafter(fuzz, 0),
+                              fuzz,
+                              std::nextafter(2 * fuzz, 0),
+                              2 * fuzz,
+                              std::nextafter(2 * fuzz, HUGE_VAL)};
+    const double offset = offsets[random() % 7];
+    return random() % 2 ? offset : -offset;
+}
+
+// Each case draws from few values, so that repeats, ties and distances right at the limits are
+// common. Thousands of points that arrive out of order give the sorted index a backlog too.
+TEST(PointTable, InThePlaneMatchesAsAPlainScanOfTheSortedPointsWould) {
+    const struct {
+        const char* name;
+        double fuzz;
+        Values x, y;
+        bool nearLimits;
+    } cases[] = {
+        {"one column", 1, {5, 0, 1}, {0, 0.25, 12000}, false},
+        {"one row", 1, {0, 0.25, 24000}, {5, 0, 1}, false},
+        {"columns a fuzz apart", 1, {0, 1, 5}, {0, 0.25, 4000}, false},
+        {"one column, near the limits", 0.1, {5, 0, 1}, {0, 1, 400}, true},
+        {"near the limits", 0.1, {0, 1, 30}, {0, 1, 30}, true},
+        {"whole numbers", 2, {-90, 1, 181}, {-90, 1, 181}, false},
+        {"where the fuzz is lost in rounding", 1, {0x1p53, 2, 8}, {0, 0.5, 16}, false},
+        {"no fuzz", 0, {-30, 1, 61}, {-30, 1, 61}, false},
+    };
+    for (const auto& c : cases) {
+        std::mt19937 random(7);
+        const auto offset = [&] { return c.nearLimits ? offsetToALimit(random, c.fuzz) : 0; };
+        G2D_PtTable* table = G2D_PtTableNew(c.fuzz, nullptr);
+        PlainFlatTable plain{c.fuzz, {}};
+        for (int i = 0; i < 6000; ++i) {
+            const double x = c.x.draw(random);
+            const double y = c.y.draw(random);
+            const G2D_Pt p{x + offset(), y + offset()};
+            ASSERT_EQ(enter(table, p), plain.enter({p.x, p.y})) << c.name << " at " << i;
+        }
+        G2D_PtTableFree(table);
+    }
+}
+
+// A search looks only at the points near the one sought, however many share its x. Entering these
+// takes a tenth of a second or so, where a scan of the column would take several seconds.
+TEST(PointTable, InThePlaneAColumnOfPointsTakesLittleTime) {
+    constexpr int count = 80000;
+    G2D_PtTable* table = G2D_PtTableNew(0.25, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(enter(table, {3, static_cast<double>(i * 7919 % count)}), i);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    G2D_PtTableFree(table);
 }
 
 TEST(PointTable, MatchesWithinTheFuzzAndNeverAtTwiceThat) {
