@@ -190,19 +190,31 @@ void Compiler::ConnectChildFacesToTheirParents(int level) {
     }
 }
 
-/// A level that does not fit the one before may have faces that no parent leads to, and those
-/// leave out their own children in turn. Children come after their parents, so one pass finds all.
+/// A level that does not fit the one before may have faces that no base face leads to. Each that
+/// has no parent face of its own is counted at its level; the faces that lie on it are not, as
+/// they are left out with it. Hidden faces are not drawn anyway, and are not counted.
 UnreachedFaces Compiler::countUnreached() const {
-    UnreachedFaces unreached(numLevels_);
+    // Children come after their parents, so one pass finds every face that is reached.
     std::vector<bool> reached(faces_.size());
     for (std::uint32_t index = 0; index < faces_.size(); ++index) {
         const CatFace& face = faces_[index];
-        if (face.level > 0 && !reached[index]) {
-            ++unreached[face.level];
-            continue;
-        }
+        if (face.level > 0 && !reached[index]) continue;
         for (const std::int32_t child : face.child) {
             if (child != none) reached[child] = true;
+        }
+    }
+
+    UnreachedFaces unreached(numLevels_);
+    for (int level = 1; level < numLevels_; ++level) {
+        const Level& here = levels_[level];
+        const Translation& parentFaceOf = levels_[level - 1].faceOf;
+        for (TIN_Id id = 0; id < here.tris.size(); ++id) {
+            const std::int32_t face = here.faceOf[id];
+            if (face == none || reached[face] || faces_[face].tstrip == CAT_HIDDEN_TSTRIP) continue;
+            const TIN_Id parent = here.tris[id].parent;
+            if (!isReal(parent) || parent >= parentFaceOf.size() || parentFaceOf[parent] == none) {
+                ++unreached[level];
+            }
         }
     }
     return unreached;

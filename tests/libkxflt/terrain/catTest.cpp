@@ -107,7 +107,7 @@ TEST(Cat, ASectionThatGivesNoNodeIsPassedOverAndLeavesNothing) {
     EXPECT_EQ(kxGetNumAllocations(), before);
 }
 
-TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedForEachLevel) {
+TEST(Cat, FacesWithoutAParentAreKeptAndCountedAtTheirLevel) {
     // Level 1 splits the first triangle in three at a point inside it, on none of its edges, and
     // one of the three is left without a parent. Level 2 splits that one at its middles.
     const Terrain terrain =
@@ -119,13 +119,14 @@ TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedForEachLevel) {
     twoLevels.levels.pop_back();
     const Database database;
     const auto warning = [](const std::string& file, const char* faces) {
-        return "  CAT terrain in " + file + ": " + faces + " that no base face leads to, not drawn";
+        return "  CAT terrain in " + file + ": level 1 has " + faces +
+               " without a parent; it is not drawn, nor what lies on it";
     };
 
     Notices notices(KxNotifyWarning);
     database.add("two.flt", fileWith(twoLevels));
     const Scene scene = database.load("two.flt");
-    EXPECT_THAT(notices.texts(), ElementsAre(warning("two.flt", "level 1 has 1 face")));
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("two.flt", "1 face")));
     EXPECT_THAT(
         facesOf(*scene.all<kxASD>().at(0)),
         ElementsAre("0 (0,0) (8,0) (8,8) -> 2 4", "0 (0,0) (0,8) (8,8) ->",
@@ -134,8 +135,21 @@ TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedForEachLevel) {
     notices.clear();
     database.add("three.flt", fileWith(terrain));
     EXPECT_EQ(database.load("three.flt").all<kxASD>().at(0)->faces().size(), 9u);
-    EXPECT_THAT(notices.texts(), ElementsAre(warning("three.flt", "level 1 has 1 face"),
-                                             warning("three.flt", "level 2 has 4 faces")));
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("three.flt", "1 face")));
+
+    // Hidden ground beside the terrain has no parent, and neither has the hidden ground on it.
+    Terrain beside = drawn({{0, 0}, {8, 0}, {2, 2}, {0, 8}, {4, 0}, {3.3, 3.3}},
+                           {{{0, 1, 2}, {0, 2, 3}},
+                            {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}, {1, 3, 2}},
+                            {{0, 4, 2}, {4, 1, 2}, {0, 2, 3}, {1, 3, 5}, {3, 2, 5}, {2, 1, 5}}});
+    beside.levels[1][3].hidden = true;
+    for (const int split : {3, 4, 5}) beside.levels[2][split].hidden = true;
+    notices.clear();
+    database.add("beside.flt", fileWith(beside));
+    EXPECT_EQ(database.load("beside.flt").all<kxASD>().size(), 1u);
+    // A terrain that is not drawn is not converted, and has nothing to say of its faces.
+    EXPECT_TRUE(load(fileWith(twoLevels, {.attributes = {.drawType = 0}})).all<kxASD>().empty());
+    EXPECT_THAT(notices.texts(), ElementsAre());
 }
 
 TEST(Cat, SectionsMayShareTheVerticesOfThePalette) {

@@ -104,19 +104,29 @@ void moveBehindSection(WvFile& file, std::size_t end) {
     } while (file.cursor < file.image + end && !Record(file.cursor).isEnd());
 }
 
-/// Faces that the level before does not cover are kept as they are, though they are never drawn.
+/// Faces that no face of a coarser level leads to are kept as they are, though they are never
+/// drawn. The levels are numbered as they are for the application, from 0 for the coarsest.
 void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
                           const cat::UnreachedFaces& unreached) {
     for (int level = 0; level < std::ssize(unreached); ++level) {
         const int faces = unreached[level];
         if (faces == 0) continue;
+        const bool one = faces == 1;
         kxNotify(KxNotifyWarning, KxNotifyCheck,
-                 "  CAT %s in %s: level %d has %d face%s that no base face leads to, not drawn",
-                 std::string(record.id()).c_str(), file.path, level, faces, faces == 1 ? "" : "s");
+                 "  CAT %s in %s: level %d has %d face%s without a parent; %s not drawn, nor what "
+                 "lies on %s",
+                 std::string(record.id()).c_str(), file.path, level, faces, one ? "" : "s",
+                 one ? "it is" : "they are", one ? "it" : "them");
     }
 }
 
-Mesh readSection(WvFile& file, const CatRecord& record) {
+/// With the faces of each level that no face leads to, when there is a mesh.
+struct Section {
+    Mesh mesh;
+    cat::UnreachedFaces unreached;
+};
+
+Section readSection(WvFile& file, const CatRecord& record) {
     if (!file.terrainPalette) file.terrainPalette = cat::newPalette();
     CatMesh* mesh = nullptr;
     std::size_t end = 0;
@@ -133,8 +143,7 @@ Mesh readSection(WvFile& file, const CatRecord& record) {
         kxNotify(KxNotifyWarning, KxNotifyCheck, "  CAT %s in %s not loaded: %s",
                  std::string(record.id()).c_str(), file.path, reason.c_str());
     }
-    if (mesh) reportUnreachedFaces(file, record, unreached);
-    return {mesh, FreeCatMesh};
+    return {Mesh(mesh, FreeCatMesh), std::move(unreached)};
 }
 
 float GetChanLODScale(kxChannel* channel) {
@@ -244,8 +253,10 @@ void SetTerrainData(kxASD* asd, const CatMesh& mesh, const kxdBldrGeom& geom) {
 
 kxASD* convertCat(WvFile& file) {
     const CatRecord record(file);
-    const Mesh mesh = readSection(file, record);
+    const Section section = readSection(file, record);
+    const Mesh& mesh = section.mesh;
     if (!mesh || record.GetCatDrawType() == catRecord::notDrawn) return nullptr;
+    reportUnreachedFaces(file, record, section.unreached);
 
     kx::Owned<kxASD> asd(kxdTerrainNode(GetScaleFunc()));
     const std::unique_ptr<kxdBldrGeom, void (*)(kxdBldrGeom*)> geom(kxdNewGeom(1), kxdDelGeom);
