@@ -111,7 +111,8 @@ TEST(Decals, EachLevelOfSubfacesIsOneChildOfALayer) {
               "Group:main.flt(Group:o(Geode Layer:base(Geode Geode Geode) Geode))");
     EXPECT_THAT(heightsOf(scene), ElementsAre(9, 0, 1, 1, 2, 8));
     EXPECT_EQ(scene.find<kxLayer>("base")->mode, 5);
-    EXPECT_TRUE(notices.contains("  convDecals() unexpected record 55 \"bsp\" found."));
+    // Once, though each level is taken on its own.
+    EXPECT_EQ(notices.count("  convDecals() unexpected record 55 \"bsp\" found."), 1);
 }
 
 TEST(Decals, HiddenFacesHideWhatLiesOnThem) {
@@ -135,7 +136,8 @@ TEST(Decals, AHiddenSubfaceLeavesWhatLiesOnItsNeighbours) {
     file.unitTriangle({0, 0, 4}).popSubface().popSubface();
     EXPECT_THAT(heightsOf(load(file)), ElementsAre(0, 1, 2));
 
-    // A hidden face hides its neighbours too, up to the first that has subfaces of its own.
+    // A hidden face hides the faces behind it on its level too, up to and with the first that has
+    // subfaces, and those subfaces.
     file = FltFile().unitTriangle().pushSubface().unitTriangle({0, 0, 1});
     file.unitTriangle({0, 0, 2}, {.hidden = true}).unitTriangle({0, 0, 3});
     file.unitTriangle({0, 0, 4}).pushSubface().unitTriangle({0, 0, 5}).popSubface();
@@ -170,4 +172,22 @@ TEST(Decals, ManyLevelsOfManyFacesMakeOneGeodeEach) {
             expected.resize(expected.size() + faces, level);
         EXPECT_EQ(heightsOf(scene), expected);
     }
+}
+
+TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenLevelByLevel) {
+    const Untidied untidied;
+    const std::vector<FltVertex> atTwo = {{Point{0, 0, 2}}, {Point{1, 0, 2}}, {Point{0, 1, 2}}};
+    const auto decal = [] { return FltFile().group("g").push().unitTriangle().pushSubface(); };
+
+    // A face inside a subface, which ends the subface's records early.
+    FltFile nested = decal();
+    nested.faceRecord().push().vertices(atTwo).unitTriangle({0, 0, 3}).pop();
+    EXPECT_THAT(heightsOf(load(nested.popSubface().pop())), ElementsAre(0, 2, 3));
+
+    // A stray subface push behind the decal, which a pass that skips the hidden face goes on to.
+    FltFile stray = decal().unitTriangle({0, 0, 1}, {.hidden = true}).popSubface();
+    stray.pushSubface().pop().group("after").push().unitTriangle({0, 0, 4}).pop();
+    const Scene scene = load(stray);
+    EXPECT_THAT(heightsOf(scene), ElementsAre(0, 4));
+    EXPECT_TRUE(scene.find<kxGroup>("after"));
 }

@@ -52,8 +52,11 @@ struct FaceBody {
     const char* vector = nullptr;
 };
 
-FaceBody readFaceBody(const WvFile& file, char* face, PolyState& poly, kxdBldrGeom& geom) {
-    FaceVertices vertices(poly, geom);
+/// Goes over the records that belong to a face, up to the first that does not. `take` (record,
+/// the record behind it, the body so far) gets each of them but the pushes and pops; `stranger`
+/// gets the opcode of a record that ends the face only because it is unknown there.
+template <class Take, class Stranger>
+FaceBody walkFaceBody(const WvFile& file, char* face, Take take, Stranger stranger) {
     FaceBody body{nextRecord(face)};
     while (body.end < file.end) {
         const Record record(body.end);
@@ -68,27 +71,47 @@ FaceBody readFaceBody(const WvFile& file, char* face, PolyState& poly, kxdBldrGe
                 if (body.openPushes == 0) return body;
                 --body.openPushes;
                 break;
-            case op::vertexList:
-            case op::morphVertexList: vertices.addList(record); break;
-            case op::vertexAbsolute: vertices.GetVertAbs(record); break;
-            case op::vertexShaded: vertices.GetVertShad(record); break;
-            case op::vertexNormal: vertices.GetVertNorm(record); break;
             case op::vector: body.vector = body.end; break;
-            case op::pushExtension: next = skipBlock(body.end); break;
+            case op::pushExtension:
             case op::pushAttribute:
                 next = skipBlock(body.end);
-                if (body.openPushes > 0) takeVertexAdapter(body.end, next, geom);
+                take(record, next, body);
                 break;
+            case op::vertexList:
+            case op::morphVertexList:
+            case op::vertexAbsolute:
+            case op::vertexShaded:
+            case op::vertexNormal: take(record, next, body); break;
             default:
                 if (isPassedOver(opcode)) break;
-                kxNotify(KxNotifyDebug, KxNotifyPrint,
-                         "  fltAddGeometry(%s) unexpected record %d \"%s\" found.",
-                         poly.name.data(), opcode, opcodeName(opcode));
+                stranger(opcode);
                 return body;
         }
         body.end = next;
     }
     return body;
+}
+
+FaceBody readFaceBody(const WvFile& file, char* face, PolyState& poly, kxdBldrGeom& geom) {
+    FaceVertices vertices(poly, geom);
+    const auto take = [&](Record record, char* next, const FaceBody& body) {
+        switch (record.opcode()) {
+            case op::vertexList:
+            case op::morphVertexList: vertices.addList(record); break;
+            case op::vertexAbsolute: vertices.GetVertAbs(record); break;
+            case op::vertexShaded: vertices.GetVertShad(record); break;
+            case op::vertexNormal: vertices.GetVertNorm(record); break;
+            case op::pushAttribute:
+                if (body.openPushes > 0) takeVertexAdapter(body.end, next, geom);
+                break;
+        }
+    };
+    const auto stranger = [&](int opcode) {
+        kxNotify(KxNotifyDebug, KxNotifyPrint,
+                 "  fltAddGeometry(%s) unexpected record %d \"%s\" found.", poly.name.data(),
+                 opcode, opcodeName(opcode));
+    };
+    return walkFaceBody(file, face, take, stranger);
 }
 
 }  // namespace
@@ -130,6 +153,12 @@ char* fltAddGeometry(WvFile* file, char* record, LookAheadInfo* info, int skip) 
     BindPolygon(poly, geom);
     PackageGeometryForLater(poly, geom, *info);
     return body.end;
+}
+
+char* flt::faceEnd(const WvFile& file, char* record) {
+    return walkFaceBody(
+               file, record, [](Record, char*, const FaceBody&) {}, [](int) {})
+        .end;
 }
 
 kxNode* fltMakeGeometry(WvFile* file) {

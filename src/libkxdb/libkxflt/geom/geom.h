@@ -20,6 +20,9 @@ KX_API kxNode* fltMakeGeometry(WvFile* file);
 
 namespace flt {
 
+/// The first record that `fltAddGeometry` would not consume behind the face at `record`.
+char* faceEnd(const WvFile& file, char* record);
+
 /// Starts a load. Makes a shared palette if none is current.
 void geomInit();
 

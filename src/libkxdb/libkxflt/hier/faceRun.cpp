@@ -22,26 +22,34 @@ bool flushFaces(WvFile* file, kxGroup* parent) {
     return node != nullptr;
 }
 
-/// The subfaces of a base face, filed by level in one pass over them, so that the work of a decal
-/// grows with its faces however many levels they make.
+/// The subfaces of a base face. One pass over them files them by level, so that the work of a decal
+/// grows with its faces however many levels they make. Where a face ends other than where a pass
+/// that skips it goes on, passes of different levels read different records; then each level
+/// has a pass of its own, and pays for it.
 class Subfaces {
 public:
     /// From the subface push at the cursor, which stays there, to the pop that closes it.
     Subfaces(WvFile* file, char* adapter, bool baseIsHidden)
-        : file_(file), adapters_{adapter}, baseIsHidden_(baseIsHidden) {
-        char* head = file_->cursor;
-        while (!Record(head).isEnd() && !closesBase(head)) head = step(head);
-        end_ = head;
+        : file_(file), adapter_(adapter), baseIsHidden_(baseIsHidden) {
+        end_ = pass(filing);
+        if (isFiled_) {
+            for (const int opcode : strangers_) reportStranger(opcode);
+        } else {
+            levels_.clear();
+        }
     }
 
     char* end() const { return end_; }
-    int deepest() const { return static_cast<int>(levels_.size()); }
+    int deepest() const { return deepest_; }
 
     /// What the faces of `level`, from 1, make; null for none.
     kxNode* convert(int level) {
-        if (level > deepest()) return nullptr;
-        for (Subface& face : levels_[level - 1]) {
-            fltAddGeometry(file_, face.record, &face.info, face.isHidden);
+        if (!isFiled_) {
+            end_ = std::max(end_, pass(level));
+        } else if (level <= deepest_) {
+            for (Subface& face : levels_[level - 1]) {
+                fltAddGeometry(file_, face.record, &face.info, face.isHidden);
+            }
         }
         return fltMakeGeometry(file_);
     }
@@ -53,7 +61,34 @@ private:
         bool isHidden;
     };
 
+    static constexpr int filing = 0;  ///< the level of the pass that files the faces
+    static constexpr int freePasses = 2;
+    static constexpr int costOfNotice = 16;
+    static constexpr int bytesPerCost = 64;
+    static constexpr int aboveAll = std::numeric_limits<int>::max();
+
+    char* pass(int level) {
+        level_ = level;
+        adapters_ = {adapter_};
+        hiddenBelow_ = 0;
+        std::uint64_t cost = 0;
+        char* head = file_->cursor;
+        for (; !Record(head).isEnd() && !closesBase(head) && !filingFailed(); ++cost) {
+            head = step(head);
+        }
+
+        // A pass of its own for each level goes over all the records again, and repeats its
+        // notices about them.
+        if (level_ > freePasses) {
+            cost += (head - file_->cursor) / bytesPerCost + costOfNotice * strangersMet_;
+            static_cast<void>(expansion.charge(cost));
+        }
+        strangersMet_ = 0;
+        return head;
+    }
+
     int depth() const { return static_cast<int>(adapters_.size()) - 1; }
+    bool filingFailed() const { return level_ == filing && !isFiled_; }
 
     bool closesBase(const char* head) const {
         return Record(head).opcode() == op::popSubface && depth() == 1;
@@ -67,7 +102,8 @@ private:
             case op::pushAttribute: return skipBlock(head);
             case op::pushSubface:
                 adapters_.push_back(adapters_.back());
-                if (depth() > deepest()) levels_.emplace_back();
+                deepest_ = std::max(deepest_, depth());
+                if (level_ == filing && depth() > std::ssize(levels_)) levels_.emplace_back();
                 break;
             case op::popSubface:
                 adapters_.pop_back();
@@ -82,9 +118,12 @@ private:
             case op::replicate: break;
             default:
                 if (op::isTransformStep(opcode)) break;
-                kxNotify(KxNotifyNotice, KxNotifyCheck,
-                         "  convDecals() unexpected record %d \"%s\" found.", opcode,
-                         opcodeName(opcode));
+                ++strangersMet_;
+                if (level_ == filing) {
+                    strangers_.push_back(opcode);  // for when the filing is done
+                } else {
+                    reportStranger(opcode);
+                }
         }
         return nextRecord(head);
     }
@@ -98,19 +137,36 @@ private:
         if (isHandedDown(info.adapter)) adapters_.back() = info.adapter;
         info.adapter = adapters_.back();
         const bool isHidden = baseIsHidden_ || hiddenBelow_ > depth();
-        levels_[depth() - 1].push_back({head, info, isHidden});
 
-        if (found & ahead::pushSubface) return wvSkipAhead(head, op::pushSubface);
-        return nextRecord(wvSkipAhead(head, op::pop));
+        char* skipped = found & ahead::pushSubface ? wvSkipAhead(head, op::pushSubface)
+                                                   : nextRecord(wvSkipAhead(head, op::pop));
+        if (level_ == filing) {
+            if (faceEnd(*file_, head) != skipped) isFiled_ = false;
+            levels_[depth() - 1].push_back({head, info, isHidden});
+        } else if (depth() == level_) {
+            return fltAddGeometry(file_, head, &info, isHidden);
+        }
+        return skipped;
     }
 
-    static constexpr int aboveAll = std::numeric_limits<int>::max();
+    static void reportStranger(int opcode) {
+        kxNotify(KxNotifyNotice, KxNotifyCheck, "  convDecals() unexpected record %d \"%s\" found.",
+                 opcode, opcodeName(opcode));
+    }
 
     WvFile* file_;
-    std::vector<char*> adapters_;  ///< the one in force for the base, and at each open level
-    std::vector<std::vector<Subface>> levels_;
-    char* end_;
+    char* adapter_;
     bool baseIsHidden_;
+    char* end_;
+    int deepest_ = 0;
+    bool isFiled_ = true;
+    std::vector<std::vector<Subface>> levels_;
+    std::vector<int> strangers_;  ///< the opcodes of unexpected records, met while filing
+
+    // Of the pass in progress.
+    int level_ = filing;
+    std::vector<char*> adapters_;  ///< the one in force for the base, and at each open level
+    int strangersMet_ = 0;
 
     /// Since the latest hidden face, the lowest level that the subfaces have fallen back to; 0
     /// before any. A face on a level below it lies on that hidden face, or follows it on its
@@ -209,15 +265,15 @@ private:
         if (layer_) {
             const bool baseIsHidden = !flushFaces(file_, layer_.get());
             Subfaces subfaces(file_, adapter_, baseIsHidden);
-            if (isTooDeep(file_, depth() + subfaces.deepest())) {
-                // A referenced file stays as far as it got, and lists its geodes for draping.
-                attachLayer(layer_.release());
-                return false;
-            }
             for (int level = 1; !expansion.exceeded(); ++level) {
                 kxNode* faces = subfaces.convert(level);
+                if (faces) kxAddChild(layer_.get(), faces);
+                if (isTooDeep(file_, depth() + subfaces.deepest())) {
+                    // A referenced file stays as far as it got, and lists its geodes for draping.
+                    attachLayer(layer_.release());
+                    return false;
+                }
                 if (!faces) break;
-                kxAddChild(layer_.get(), faces);
             }
             attachLayer(layer_.release());
             resume = std::max(resume, subfaces.end());
