@@ -1,5 +1,7 @@
 #include "wvformats/fltvertexpool.h"
 
+#include "base/byteOrder.h"
+
 WV_DEFINE_ARRAY(FLTVP_FltVertexPool)
 
 namespace {
@@ -7,14 +9,13 @@ namespace {
 namespace op = flt::op;
 using flt::Field;
 
-/// The position, normal and texture coordinates are given by their first number.
 namespace vertexRecord {
 constexpr Field<std::uint16_t> colorNameIndex{4};
 constexpr Field<std::uint16_t> flags{6};
-constexpr Field<double> position{8};
-constexpr Field<float> normal{32};
-constexpr Field<float> uv{32};
-constexpr Field<float> uvBehindNormal{44};
+constexpr Field<std::array<double, 3>> position{8};
+constexpr Field<std::array<float, 3>> normal{32};
+constexpr Field<std::array<float, 2>> uv{32};
+constexpr Field<std::array<float, 2>> uvBehindNormal{44};
 }  // namespace vertexRecord
 
 /// Whatever the length of the palette's header.
@@ -25,27 +26,27 @@ bool isVertex(int opcode) {
     return opcode >= op::paletteVertex && opcode <= op::paletteVertexUv;
 }
 
-/// Number by number, so that a record that ends inside the array keeps the numbers before its end.
-template <std::size_t count, class T>
-std::array<T, count> getEach(const flt::Fields& record, Field<T> first) {
-    std::array<T, count> values{};
-    for (std::size_t i = 0; i < count; ++i) values[i] = record.get(first.at(i));
-    return values;
+/// The bytes of the field that the record holds, and zeros for those beyond its end.
+template <class T>
+T copyField(const FltStream* stream, Field<T> field) {
+    std::array<char, sizeof(T)> bytes{};
+    FLTSTR_CopyRecordData(stream, bytes.data(), field.offset - flt::fltRecordHeader::size,
+                          sizeof(T));
+    return byteOrder::decode<std::endian::big, T>(bytes.data());
 }
 
 FltVertex readVertex(const FltStream* stream, std::uint32_t offset) {
     using namespace vertexRecord;
-    const flt::Fields record = wv::currentRecord(stream);
     const int opcode = FLTSTR_OpCode(stream);
     FltVertex vertex{};
-    vertex.colorNameIndex = record.get(colorNameIndex);
-    vertex.flags = record.get(flags);
-    vertex.position = getEach<3>(record, position);
+    vertex.colorNameIndex = copyField(stream, colorNameIndex);
+    vertex.flags = copyField(stream, flags);
+    vertex.position = copyField(stream, position);
     vertex.offset = offset;
     vertex.hasNormal = opcode == op::paletteVertexNormal || opcode == op::paletteVertexNormalUv;
     vertex.hasUv = opcode == op::paletteVertexUv || opcode == op::paletteVertexNormalUv;
-    if (vertex.hasNormal) vertex.normal = getEach<3>(record, normal);
-    if (vertex.hasUv) vertex.uv = getEach<2>(record, vertex.hasNormal ? uvBehindNormal : uv);
+    if (vertex.hasNormal) vertex.normal = copyField(stream, normal);
+    if (vertex.hasUv) vertex.uv = copyField(stream, vertex.hasNormal ? uvBehindNormal : uv);
     return vertex;
 }
 

@@ -62,20 +62,31 @@ TEST(VertexPool, FindsEachKindOfVertexByItsOffset) {
 }
 
 // The position, the normal and the texture coordinates are each read a number at a time.
-TEST(VertexPool, AShortRecordKeepsEveryNumberThatItHolds) {
+TEST(VertexPool, AShortRecordKeepsEveryByteThatItHolds) {
+    // The first `length` bytes of a record, which says that it has no more.
+    const auto cut = [](BigEndianBytes whole, std::uint16_t length) {
+        return whole.put<std::uint16_t>(2, length).str().substr(0, length);
+    };
     const struct {
         const char* name;
-        BigEndianBytes record;
+        std::string record;
         std::array<double, 3> position;
         std::array<float, 3> normal;
         std::array<float, 2> uv;
     } cases[] = {
-        {"68 to y", record(68, 24).put<double>(8, 9).put<double>(16, -3), {9, -3, 0}, {}, {}},
-        {"69 to i", record(69, 36).put<double>(8, 9).put<float>(32, 0.5f), {9, 0, 0}, {0.5f}, {}},
-        {"71 to u", record(71, 36).put<double>(8, 9).put<float>(32, 0.25f), {9, 0, 0}, {}, {0.25f}},
+        {"68 to y", record(68, 24).put<double>(8, 9).put<double>(16, -3).str(), {9, -3, 0}, {}, {}},
+        {"69 to i", record(69, 36).put<double>(8, 9).put<float>(32, 0.5f).str(), {9}, {0.5f}, {}},
+        {"71 to u", record(71, 36).put<double>(8, 9).put<float>(32, 0.25f).str(), {9}, {}, {0.25f}},
+        // 9 and 0.5 have zeros in all but their first two bytes.
+        {"68 into x", cut(record(68, 16).put<double>(8, 9), 12), {9}, {}, {}},
+        {"69 into i",
+         cut(record(69, 36).put<double>(8, 9).put<float>(32, 0.5f), 34),
+         {9},
+         {0.5f},
+         {}},
     };
     for (const auto& c : cases) {
-        const OpenStream stream(c.record.str() + records({10}));
+        const OpenStream stream(c.record + records({10}));
         FLTVP_FltVertexPool* pool = FLTVP_ReadVertexPool(stream);
         const FltVertex* vertex = FLTVP_GetVertex(pool, 8);
         ASSERT_NE(vertex, nullptr) << c.name;
