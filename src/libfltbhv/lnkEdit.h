@@ -1,9 +1,9 @@
-// Changes to a link graph. Given null, each does nothing and gives null or 0.
+// Changes to a link graph. Given null, each `LNK_` call does nothing and gives null or 0.
 //
-// A node or arc of the file stays in the graph's arrays once it is removed, and each call but the
-// two that set and clear the deleted flag knows it as removed and does nothing with it. An arc made
-// after the graph was read, as by `LNK_joinnode`, has a block of its own, which its removal frees:
-// it must not be passed again.
+// A node or arc of the file stays in the graph's arrays once it is removed, and each `LNK_` call
+// but `LNK_markdelete` and `LNK_unmarkdelete` knows it as removed and does nothing with it. An arc
+// made after the graph was read, as by `LNK_joinnode`, has a block of its own, which its removal
+// frees: it must not be passed again.
 #pragma once
 
 #include <string_view>

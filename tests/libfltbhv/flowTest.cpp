@@ -159,7 +159,8 @@ TEST_F(Flow, AFormulaThatFailsEndsTheStep) {
     for (const auto& c : cases) {
         palette = {};
         const Key driver = counter();
-        palette.arc(formulaOf(c.text, {driver}), palette.bead("b"), 0);
+        const Key bead = palette.bead("b");
+        palette.arc(formulaOf(c.text, {driver}), bead, 0);
         LnkDriverContext* context = showing(formulaOf("x1", {driver}));
 
         testing::internal::CaptureStderr();
