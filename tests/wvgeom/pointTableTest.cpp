@@ -152,17 +152,40 @@ TEST(PointTable, InThePlaneMatchesAsAPlainScanOfTheSortedPointsWould) {
     }
 }
 
-// A search looks only at the points near the one sought, however many share its x. Entering these
-// takes a tenth of a second or so, where a scan of the column would take several seconds.
-TEST(PointTable, InThePlaneAColumnOfPointsTakesLittleTime) {
+// A search looks only at the points near the one sought, however many share its x, where a scan of
+// the column would take a hundred times as long as the row.
+TEST(PointTable, InThePlaneAColumnOfPointsTakesNoLongerThanARow) {
     constexpr int count = 80000;
-    G2D_PtTable* table = G2D_PtTableNew(0.25, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(enter(table, {3, static_cast<double>(i * 7919 % count)}), i);
+    const auto timeToEnter = [](bool column) {
+        G2D_PtTable* table = G2D_PtTableNew(0.25, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            const double along = i * 7919 % count;
+            EXPECT_EQ(enter(table, column ? G2D_Pt{3, along} : G2D_Pt{along, 3}), i);
+        }
+        const auto time = std::chrono::steady_clock::now() - start;
+        G2D_PtTableFree(table);
+        return time;
+    };
+    const auto row = timeToEnter(false);
+    EXPECT_LT(timeToEnter(true), 10 * row + std::chrono::milliseconds(50));
+}
+
+TEST(PointTable, InThePlaneEmptyingOrCopyingLeavesNoCellsBehind) {
+    G2D_PtTable* coarse = G2D_PtTableNew(4, nullptr);
+    G2D_PtTable* fine = G2D_PtTableNew(0.01, nullptr);
+    for (double x = 0; x < 100; x += 10) {
+        enter(coarse, {x, 0});
+        enter(fine, {x, 0});
+        enter(fine, {x + 0.001, 0});  // which has it look in its cells
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    G2D_PtTableFree(table);
+    G2D_PtTableBeCopyOf(fine, coarse);
+    EXPECT_EQ(enter(fine, {52, 1}), 5);
+    G2D_PtTableMakeEmpty(fine);
+    for (double x = 0; x < 100; x += 10) enter(fine, {x, 5});
+    EXPECT_EQ(enter(fine, {31, 6}), 3);
+    G2D_PtTableFree(coarse);
+    G2D_PtTableFree(fine);
 }
 
 TEST(PointTable, MatchesWithinTheFuzzAndNeverAtTwiceThat) {
