@@ -190,9 +190,9 @@ void Compiler::ConnectChildFacesToTheirParents(int level) {
     }
 }
 
-/// A level that does not fit the one before may have faces that no base face leads to. Each that
-/// has no parent face of its own is counted at its level; the faces that lie on it are not, as
-/// they are left out with it. Hidden faces are not drawn anyway, and are not counted.
+/// A level that does not fit the one before may have faces that no base face leads to. Each is
+/// counted at its level, but for those that lie on a face counted already, as they are left out
+/// with it. Hidden faces are not drawn anyway, and are not counted; what lies on them may be.
 UnreachedFaces Compiler::countUnreached() const {
     // Children come after their parents, so one pass finds every face that is reached.
     std::vector<bool> reached(faces_.size());
@@ -205,14 +205,20 @@ UnreachedFaces Compiler::countUnreached() const {
     }
 
     UnreachedFaces unreached(numLevels_);
+    std::vector<bool> counted(faces_.size());  // or lies on one that is
     for (int level = 1; level < numLevels_; ++level) {
         const Level& here = levels_[level];
         const Translation& parentFaceOf = levels_[level - 1].faceOf;
         for (TIN_Id id = 0; id < here.tris.size(); ++id) {
             const std::int32_t face = here.faceOf[id];
-            if (face == none || reached[face] || faces_[face].tstrip == CAT_HIDDEN_TSTRIP) continue;
+            if (face == none || reached[face]) continue;
             const TIN_Id parent = here.tris[id].parent;
-            if (!isReal(parent) || parent >= parentFaceOf.size() || parentFaceOf[parent] == none) {
+            const bool hasParentFace =
+                isReal(parent) && parent < parentFaceOf.size() && parentFaceOf[parent] != none;
+            if (hasParentFace && counted[parentFaceOf[parent]]) {
+                counted[face] = true;
+            } else if (faces_[face].tstrip != CAT_HIDDEN_TSTRIP) {
+                counted[face] = true;
                 ++unreached[level];
             }
         }

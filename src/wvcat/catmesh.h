@@ -50,9 +50,9 @@ KX_API void CATC_FreeMesh(CatMesh* mesh, WVMEMMGR_MemoryMgr* memmgr);
 
 namespace cat {
 
-/// By level of a mesh: how many of its faces are not hidden, and have no parent face where one
-/// should lead to them. The mesh keeps them, but they are never drawn, nor are the faces that lie
-/// on them. Level 0 has none.
+/// By level of a mesh: how many of its faces no base face leads to, leaving out hidden ones and
+/// those that lie on a face counted already. The mesh keeps them, but they are never drawn, nor are
+/// the faces that lie on them. Level 0 has none.
 using UnreachedFaces = std::vector<int>;
 
 }  // namespace cat

@@ -190,4 +190,12 @@ TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenLevelByLevel) {
     const Scene scene = load(stray);
     EXPECT_THAT(heightsOf(scene), ElementsAre(0, 4));
     EXPECT_TRUE(scene.find<kxGroup>("after"));
+
+    // A hidden face whose records end at the pop behind the decal, which then closes the group:
+    // only one level is taken, and the walk goes on where that left off.
+    FltFile early = decal().faceRecord({.hidden = true}).push().vertices(atTwo).popSubface().pop();
+    early.popSubface().pop().group("after").push().unitTriangle({0, 0, 4}).pop();
+    const Notices notices;
+    EXPECT_FALSE(load(early).find<kxGroup>("after"));
+    EXPECT_EQ(notices.count("unexpected record 20 \"pop_sf\" found."), 1);
 }

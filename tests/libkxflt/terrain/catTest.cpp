@@ -107,9 +107,10 @@ TEST(Cat, ASectionThatGivesNoNodeIsPassedOverAndLeavesNothing) {
     EXPECT_EQ(kxGetNumAllocations(), before);
 }
 
-TEST(Cat, FacesWithoutAParentAreKeptAndCountedAtTheirLevel) {
+TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedAtTheirLevel) {
     // Level 1 splits the first triangle in three at a point inside it, on none of its edges, and
-    // one of the three is left without a parent. Level 2 splits that one at its middles.
+    // one of the three is left without a parent. Level 2 splits that one at its middles, and what
+    // lies on a face left out is not counted again.
     const Terrain terrain =
         drawn({{0, 0}, {8, 0}, {8, 8}, {0, 8}, {6, 2}, {7, 1}, {8, 4}, {7, 5}},
               {{{0, 1, 2}, {0, 2, 3}},
@@ -118,15 +119,16 @@ TEST(Cat, FacesWithoutAParentAreKeptAndCountedAtTheirLevel) {
     Terrain twoLevels = terrain;
     twoLevels.levels.pop_back();
     const Database database;
-    const auto warning = [](const std::string& file, const char* faces) {
+    const auto warning = [](const std::string& file, const char* faces, const char* them) {
         return "  CAT terrain in " + file + ": level 1 has " + faces +
-               " without a parent; it is not drawn, nor what lies on it";
+               " that no coarser face leads to; " + them;
     };
+    const char* it = "it is not drawn, nor what lies on it";
 
     Notices notices(KxNotifyWarning);
     database.add("two.flt", fileWith(twoLevels));
     const Scene scene = database.load("two.flt");
-    EXPECT_THAT(notices.texts(), ElementsAre(warning("two.flt", "1 face")));
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("two.flt", "1 face", it)));
     EXPECT_THAT(
         facesOf(*scene.all<kxASD>().at(0)),
         ElementsAre("0 (0,0) (8,0) (8,8) -> 2 4", "0 (0,0) (0,8) (8,8) ->",
@@ -135,7 +137,20 @@ TEST(Cat, FacesWithoutAParentAreKeptAndCountedAtTheirLevel) {
     notices.clear();
     database.add("three.flt", fileWith(terrain));
     EXPECT_EQ(database.load("three.flt").all<kxASD>().at(0)->faces().size(), 9u);
-    EXPECT_THAT(notices.texts(), ElementsAre(warning("three.flt", "1 face")));
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("three.flt", "1 face", it)));
+
+    // A face that has four children already cannot lead to a fifth and a sixth.
+    const Terrain fan =
+        drawn({{0, 0}, {8, 0}, {8, 8}, {0, 8}, {4, 0}, {8, 4}, {4, 4}, {5, 2.5}},
+              {{{0, 1, 2}, {0, 2, 3}},
+               {{0, 4, 6}, {4, 1, 5}, {6, 5, 2}, {4, 5, 7}, {5, 6, 7}, {6, 4, 7}, {0, 2, 3}}});
+    notices.clear();
+    database.add("fan.flt", fileWith(fan));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(database.load("fan.flt").all<kxASD>().at(0)->faces().size(), 8u);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Couldn't reconstruct CAT!"));
+    EXPECT_THAT(notices.texts(), ElementsAre(warning("fan.flt", "2 faces",
+                                                     "they are not drawn, nor what lies on them")));
 
     // Hidden ground beside the terrain has no parent, and neither has the hidden ground on it.
     Terrain beside = drawn({{0, 0}, {8, 0}, {2, 2}, {0, 8}, {4, 0}, {3.3, 3.3}},

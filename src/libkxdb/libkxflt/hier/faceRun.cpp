@@ -36,6 +36,7 @@ public:
             for (const int opcode : strangers_) reportStranger(opcode);
         } else {
             levels_.clear();
+            end_ = file_->cursor;  // where the filing stopped, past the face, is no pass's end
         }
     }
 
@@ -265,7 +266,7 @@ private:
         if (layer_) {
             const bool baseIsHidden = !flushFaces(file_, layer_.get());
             Subfaces subfaces(file_, adapter_, baseIsHidden);
-            for (int level = 1; !expansion.exceeded(); ++level) {
+            for (int level = 1;; ++level) {
                 kxNode* faces = subfaces.convert(level);
                 if (faces) kxAddChild(layer_.get(), faces);
                 if (isTooDeep(file_, depth() + subfaces.deepest())) {
@@ -273,7 +274,7 @@ private:
                     attachLayer(layer_.release());
                     return false;
                 }
-                if (!faces) break;
+                if (!faces || expansion.exceeded()) break;
             }
             attachLayer(layer_.release());
             resume = std::max(resume, subfaces.end());

@@ -104,8 +104,8 @@ void moveBehindSection(WvFile& file, std::size_t end) {
     } while (file.cursor < file.image + end && !Record(file.cursor).isEnd());
 }
 
-/// Faces that no face of a coarser level leads to are kept as they are, though they are never
-/// drawn. The levels are numbered as they are for the application, from 0 for the coarsest.
+/// Faces that no coarser face leads to are kept as they are, though they are never drawn. The
+/// levels are numbered as they are for the application, from 0 for the coarsest.
 void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
                           const cat::UnreachedFaces& unreached) {
     for (int level = 0; level < std::ssize(unreached); ++level) {
@@ -113,8 +113,8 @@ void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
         if (faces == 0) continue;
         const bool one = faces == 1;
         kxNotify(KxNotifyWarning, KxNotifyCheck,
-                 "  CAT %s in %s: level %d has %d face%s without a parent; %s not drawn, nor what "
-                 "lies on %s",
+                 "  CAT %s in %s: level %d has %d face%s that no coarser face leads to; %s not "
+                 "drawn, nor what lies on %s",
                  std::string(record.id()).c_str(), file.path, level, faces, one ? "" : "s",
                  one ? "it is" : "they are", one ? "it" : "them");
     }
