@@ -111,7 +111,7 @@ TEST(Decals, EachLevelOfSubfacesIsOneChildOfALayer) {
               "Group:main.flt(Group:o(Geode Layer:base(Geode Geode Geode) Geode))");
     EXPECT_THAT(heightsOf(scene), ElementsAre(9, 0, 1, 1, 2, 8));
     EXPECT_EQ(scene.find<kxLayer>("base")->mode, 5);
-    // Once, though each level is taken on its own.
+    // Once, however many levels there are.
     EXPECT_EQ(notices.count("  convDecals() unexpected record 55 \"bsp\" found."), 1);
 }
 

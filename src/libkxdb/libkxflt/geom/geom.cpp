@@ -156,9 +156,8 @@ char* fltAddGeometry(WvFile* file, char* record, LookAheadInfo* info, int skip) 
 }
 
 char* flt::faceEnd(const WvFile& file, char* record) {
-    return walkFaceBody(
-               file, record, [](Record, char*, const FaceBody&) {}, [](int) {})
-        .end;
+    const auto ignore = [](auto&&...) {};
+    return walkFaceBody(file, record, ignore, ignore).end;
 }
 
 kxNode* fltMakeGeometry(WvFile* file) {

@@ -120,7 +120,7 @@ void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
     }
 }
 
-/// With the faces of each level that no face leads to, when there is a mesh.
+/// With the faces of each level that no coarser face leads to, when there is a mesh.
 struct Section {
     Mesh mesh;
     cat::UnreachedFaces unreached;
