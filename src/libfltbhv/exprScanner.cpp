@@ -185,8 +185,11 @@ void Scanner::scanFloating() {
     errno = 0;
     const double number = std::strtod(text.c_str(), nullptr);
     if (errno == ERANGE) {
-        Warning(number == 0 ? "underflow in floating constant \"%s\""
-                            : "overflow in floating constant \"%s\"",
+        // The range error comes for a subnormal result as well as for zero: both lie below
+        // the normal doubles.
+        const bool underflow = number < std::numeric_limits<double>::min();
+        Warning(underflow ? "underflow in floating constant \"%s\""
+                          : "overflow in floating constant \"%s\"",
                 text.c_str());
     }
     token_ = Token::Floating;

@@ -166,6 +166,8 @@ TEST_F(Formula, AWarningLeavesAFormulaThatRuns) {
         {"040000000000", "overflow in integer constant \"040000000000\"", 2147483647},
         {"1e400", "overflow in floating constant \"1e400\"", HUGE_VAL},
         {"1e-400", "underflow in floating constant \"1e-400\"", 0},
+        {"1e-310", "underflow in floating constant \"1e-310\"", 1e-310},
+        {"2.5e-320", "underflow in floating constant \"2.5e-320\"", 2.5e-320},
         {"log(-1); x1", "expression statement has no side-effect", 3},
         {"t1 = 2; 1 / 0; t1", "expression statement has no side-effect", 2},
         {"1 / 0, x2", "lhs of ',' operator has no side-effect", 0.5},
