@@ -76,11 +76,29 @@ TEST_F(Load, ANodeHasRoomForItsOwnPatchesAlone) {
     EXPECT_THAT(room, ElementsAre(3260, 3708));
 }
 
-TEST_F(Load, AFileWithoutPatchesGivesAnEmptySphere) {
-    const Scene scene = loadText("# nothing\n");
-    view(scene, {0, -3, 0}).runFrames(1);
-    EXPECT_EQ(scene.outline(), "Group(DoubleDCS)");
-    EXPECT_EQ(notices.text(), "");
+TEST_F(Load, AFileWithoutPatchesGivesAnEmptySphereAndTellsOfTextNotUnderstood) {
+    const auto noPatch = [](int lines, int first) {
+        return "kxdLoadFile_spherepatch3(\"test.spherepatch3\"): no patch found, so the sphere is "
+               "empty; " +
+               std::to_string(lines) + " line(s) not understood, the first at line " +
+               std::to_string(first);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"# nothing\n\n \t\nlatsegs 12\n", ""},
+        {"#" + std::string(3000, '-') + "\n", ""},
+        {support::spherePatchFile({{"NULL"}}), ""},
+        {"hello world", noPatch(1, 1)},
+        {"# a sky\n\nfoo = 3\nlon0 = east\n" + std::string(1500, 'x') + "\n", noPatch(4, 3)},
+        {std::string("\x01\xda\0\x01", 4), noPatch(1, 1)},
+    };
+    for (const auto& [text, warning] : cases) {
+        notices.clear();
+        const Scene scene = loadText(text);
+        view(scene, {0, -3, 0}).runFrames(1);
+        EXPECT_EQ(scene.outline(), "Group(DoubleDCS)") << text;
+        EXPECT_EQ(notices.text(), warning.empty() ? "" : warning + "\n") << text;
+    }
 }
 
 TEST_F(Load, FallsBackOnTheNamesOfEarlierVersions) {

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,37 @@ std::optional<std::size_t> scanLine(const char* line, InputPatchParams& patch) {
     return std::nullopt;
 }
 
+/// Whether a line means nothing here: blank, a comment, or the "latsegs" of older versions.
+bool isRemark(const char* line) {
+    line += std::strspn(line, " \t\n\v\f\r");
+    return *line == '\0' || *line == '#' || std::strncmp(line, "latsegs", 7) == 0;
+}
+
+/// The lines that define no variable and are no remark, so that a file in which nothing was a
+/// patch can say what it held instead. The rest of a remark too long for one read is a remark.
+class Unread {
+public:
+    void take(const char* line, unsigned lineNumber, bool defines) {
+        const bool remark = inRemark_ || isRemark(line);
+        if (!defines && !remark && count_++ == 0) first_ = lineNumber;
+        const std::size_t length = std::strlen(line);
+        inRemark_ = !defines && remark && length > 0 && line[length - 1] != '\n';
+    }
+
+    void report(const char* fileName) const {
+        if (count_ == 0) return;
+        kxNotify(KxNotifyWarning, KxNotifyPrint,
+                 "kxdLoadFile_spherepatch3(\"%s\"): no patch found, so the sphere is empty; %u "
+                 "line(s) not understood, the first at line %u",
+                 fileName, count_, first_);
+    }
+
+private:
+    unsigned count_ = 0;
+    unsigned first_ = 0;
+    bool inRemark_ = false;
+};
+
 void listUndefined(VariableSet defined) {
     for (std::size_t row = 0; row < variables.size(); ++row) {
         if (!defined[row]) kxNotify(KxNotifyWarning, KxNotifyMore, "    %s", variables[row].name);
@@ -81,9 +113,11 @@ std::optional<std::vector<InputPatchParams>> readPatches(std::FILE* file, const 
     std::vector<InputPatchParams> patches;
     InputPatchParams patch{};
     VariableSet defined;
+    Unread unread;
     char line[lineSize];
     for (unsigned lineNumber = 1; std::fgets(line, lineSize, file); ++lineNumber) {
         const auto row = scanLine(line, patch);
+        unread.take(line, lineNumber, row.has_value());
         if (!row) continue;
         if (defined[*row]) {
             kxNotify(KxNotifyWarning, KxNotifyPrint,
@@ -98,7 +132,10 @@ std::optional<std::vector<InputPatchParams>> readPatches(std::FILE* file, const 
         patches.push_back(patch);
         defined.reset();
     }
-    if (defined.none()) return patches;
+    if (defined.none()) {
+        if (patches.empty()) unread.report(fileName);
+        return patches;
+    }
     kxNotify(KxNotifyWarning, KxNotifyPrint,
              "kxdLoadFile_spherepatch3(\"%s\"): end-of-file reached while the following variables "
              "are undefined:",
