@@ -1,5 +1,8 @@
 #include <sys/resource.h>
 
+#include <limits>
+#include <optional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,6 +68,37 @@ TEST_F(SceneList, ModelsOfAnyFormatArePlacedByEachTransformInTurn) {
     EXPECT_EQ(firstCorners,
               (std::vector<kxVec3>{{1, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 6, 0}, {1, 0, 5}}));
     EXPECT_EQ(notices.text(), "");
+}
+
+TEST_F(SceneList, NumbersAreReadAsFarAsTheScanFormatReadsThem) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    // An exponent may lack its digits, and a number may run into the next keyword.
+    const struct {
+        const char* numbers;
+        std::optional<kxVec3> translation;  // none where the list stops at them
+    } cases[] = {
+        {"1e 0 0 ", kxVec3{1, 0, 0}},
+        {"3e+ -.5e 1.e-", kxVec3{3, -0.5f, 1}},
+        {"0x. 0x.8 0x1p", kxVec3{0, 0.5f, 1}},
+        {"0x1p3 +0X1.8P1 -1e-2 ", kxVec3{8, 3, -0.01f}},
+        {"inf -INFINITY\n\t1.5e3 ", kxVec3{infinity, -infinity, 1500}},
+        {"nan(1) 0 0 ", std::nullopt},
+        {"infinit 0 0 ", std::nullopt},
+        {"0x 0 0 ", std::nullopt},
+        {". 0 0 ", std::nullopt},
+        {"- 1 0 0 ", std::nullopt},
+        {"1,5 0 0 ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Scene scene = load(std::string("translate ") + c.numbers + "model a.3ds");
+        const auto placements = scene.all<kxSCS>();
+        std::optional<kxVec3> translation;
+        if (placements.size() == 1) translation = placements[0]->getMat().getRow(3);
+        EXPECT_EQ(translation, c.translation) << c.numbers;
+        const std::vector<std::string> failures{parseFailure};
+        EXPECT_EQ(notices.texts(), c.translation ? std::vector<std::string>{} : failures)
+            << c.numbers;
+    }
 }
 
 TEST_F(SceneList, AShaderIsLoadedOnceAndHoldsUntilTheNextOrAReset) {
