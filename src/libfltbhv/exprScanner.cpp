@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -185,9 +186,9 @@ void Scanner::scanFloating() {
     errno = 0;
     const double number = std::strtod(text.c_str(), nullptr);
     if (errno == ERANGE) {
-        // The range error comes for a subnormal result as well as for zero: both lie below
-        // the normal doubles.
-        const bool underflow = number < std::numeric_limits<double>::min();
+        // An overflow gives infinity. Any other range error is an underflow, whether the result
+        // is zero, subnormal or rounded up to the smallest normal double.
+        const bool underflow = std::isfinite(number);
         Warning(underflow ? "underflow in floating constant \"%s\""
                           : "overflow in floating constant \"%s\"",
                 text.c_str());

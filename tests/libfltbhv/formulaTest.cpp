@@ -168,6 +168,8 @@ TEST_F(Formula, AWarningLeavesAFormulaThatRuns) {
         {"1e-400", "underflow in floating constant \"1e-400\"", 0},
         {"1e-310", "underflow in floating constant \"1e-310\"", 1e-310},
         {"2.5e-320", "underflow in floating constant \"2.5e-320\"", 2.5e-320},
+        {"2.2250738585072012e-308", "underflow in floating constant \"2.2250738585072012e-308\"",
+         2.2250738585072014e-308},
         {"log(-1); x1", "expression statement has no side-effect", 3},
         {"t1 = 2; 1 / 0; t1", "expression statement has no side-effect", 2},
         {"1 / 0, x2", "lhs of ',' operator has no side-effect", 0.5},
