@@ -91,6 +91,7 @@ TEST_F(Load, AFileWithoutPatchesGivesAnEmptySphereAndTellsOfTextNotUnderstood) {
         {"hello world", noPatch(1, 1)},
         {"# a sky\n\nfoo = 3\nlon0 = east\n" + std::string(1500, 'x') + "\n", noPatch(4, 3)},
         {std::string("\x01\xda\0\x01", 4), noPatch(1, 1)},
+        {std::string(16, '\0'), noPatch(1, 1)},
     };
     for (const auto& [text, warning] : cases) {
         notices.clear();

@@ -74,6 +74,9 @@ std::optional<std::size_t> scanLine(const char* line, InputPatchParams& patch) {
 
 /// Whether a line means nothing here: blank, a comment, or the "latsegs" of older versions.
 bool isRemark(const char* line) {
+    // A read gives no empty line, so one that seems empty began with a zero byte, as a file of
+    // zeros or of binary records does: that is no text.
+    if (*line == '\0') return false;
     line += std::strspn(line, " \t\n\v\f\r");
     return *line == '\0' || *line == '#' || std::strncmp(line, "latsegs", 7) == 0;
 }
