@@ -76,17 +76,17 @@ TEST_F(Load, ANodeHasRoomForItsOwnPatchesAlone) {
     EXPECT_THAT(room, ElementsAre(3260, 3708));
 }
 
-TEST_F(Load, AFileWithoutPatchesGivesAnEmptySphereAndTellsOfTextNotUnderstood) {
-    const auto noPatch = [](int lines, int first) {
-        return "kxdLoadFile_spherepatch3(\"test.spherepatch3\"): no patch found, so the sphere is "
-               "empty; " +
-               std::to_string(lines) + " line(s) not understood, the first at line " +
-               std::to_string(first);
+TEST_F(Load, AFileWithoutPatchesGivesAnEmptySphereAndSaysSoWithTheTextNotUnderstood) {
+    const std::string empty =
+        "kxdLoadFile_spherepatch3(\"test.spherepatch3\"): no patch found, so the sphere is empty";
+    const auto noPatch = [&](int lines, int first) {
+        return empty + "; " + std::to_string(lines) +
+               " line(s) not understood, the first at line " + std::to_string(first);
     };
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},
-        {"# nothing\n\n \t\nlatsegs 12\n", ""},
-        {"#" + std::string(3000, '-') + "\n", ""},
+        {"", empty},
+        {"# nothing\n\n \t\nlatsegs 12\n", empty},
+        {"#" + std::string(3000, '-') + "\n", empty},
         {support::spherePatchFile({{"NULL"}}), ""},
         {"hello world", noPatch(1, 1)},
         {"# a sky\n\nfoo = 3\nlon0 = east\n" + std::string(1500, 'x') + "\n", noPatch(4, 3)},

@@ -92,8 +92,14 @@ public:
         inRemark_ = !defines && remark && length > 0 && line[length - 1] != '\n';
     }
 
-    void report(const char* fileName) const {
-        if (count_ == 0) return;
+    /// The warning of a file that gave no patch: empty, cut before its first, or not text at all.
+    void reportNoPatch(const char* fileName) const {
+        if (count_ == 0) {
+            kxNotify(KxNotifyWarning, KxNotifyPrint,
+                     "kxdLoadFile_spherepatch3(\"%s\"): no patch found, so the sphere is empty",
+                     fileName);
+            return;
+        }
         kxNotify(KxNotifyWarning, KxNotifyPrint,
                  "kxdLoadFile_spherepatch3(\"%s\"): no patch found, so the sphere is empty; %u "
                  "line(s) not understood, the first at line %u",
@@ -136,7 +142,7 @@ std::optional<std::vector<InputPatchParams>> readPatches(std::FILE* file, const 
         defined.reset();
     }
     if (defined.none()) {
-        if (patches.empty()) unread.report(fileName);
+        if (patches.empty()) unread.reportNoPatch(fileName);
         return patches;
     }
     kxNotify(KxNotifyWarning, KxNotifyPrint,

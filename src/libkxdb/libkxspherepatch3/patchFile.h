@@ -22,7 +22,7 @@ KX_API const std::array<Variable, 9> variables;
 /// The patches of a file in its order, each with its corners in order. If the file is missing,
 /// those named as the format's two earlier versions would be are tried. Gives nothing, after a
 /// warning, when none opens or a patch is incomplete; a value that is out of range is a fatal
-/// error. A file with no patch gives none, after a warning if it holds lines that are not
+/// error. A file with no patch gives none, after a warning that counts the lines that were not
 /// understood.
 std::optional<std::vector<InputPatchParams>> readPatchFile(const char* fileName);
 
