@@ -70,9 +70,14 @@ StudioFile& StudioFile::raw(std::string_view chunks) {
     return *this;
 }
 
+StudioFile& StudioFile::keyframer(std::string_view chunks) {
+    keyframer_ = studioChunk(0xb000, chunks);
+    return *this;
+}
+
 std::string StudioFile::str() const {
     const std::string version = studioChunk(0x0002, bytesOf<std::uint32_t>(3));
-    return studioChunk(0x4d4d, version + studioChunk(0x3d3d, scene_));
+    return studioChunk(0x4d4d, version + studioChunk(0x3d3d, scene_) + keyframer_);
 }
 
 std::string studioChunk(std::uint16_t id, std::string_view contents) {

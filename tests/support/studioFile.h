@@ -41,10 +41,14 @@ public:
     /// Puts any bytes among the materials and meshes.
     StudioFile& raw(std::string_view chunks);
 
+    /// Puts a keyframer chunk that holds `chunks` after the scene.
+    StudioFile& keyframer(std::string_view chunks);
+
     std::string str() const;
 
 private:
     std::string scene_;
+    std::string keyframer_;
 };
 
 /// A head with the right length, then `contents`.
