@@ -143,26 +143,37 @@ void readObject(Chunk chunk, Database& database) {
     if (mesh) database.meshes.add(name, std::move(*mesh));
 }
 
+// A material or an object is added once it is read whole, so damage inside one leaves it out.
 void readScene(Chunk chunk, Database& database) {
     while (auto child = chunk.readChild()) {
-        if (child->id() == id::material) readMaterial(*child, database);
-        if (child->id() == id::object) readObject(*child, database);
+        try {
+            if (child->id() == id::material) readMaterial(*child, database);
+            if (child->id() == id::object) readObject(*child, database);
+        } catch (Damage& damage) {
+            damage.lostFrom = child->offset();
+            throw;
+        }
     }
 }
 
 }  // namespace
 
 bool readChunks(Database& database) {
-    try {
-        auto file = Chunk(0, {database.image.data(), database.image.size()}).readChild();
-        if (!file || file->id() != id::file) return false;
-        while (auto child = file->readChild()) {
-            if (child->id() == id::scene) readScene(*child, database);
-        }
-        return true;
-    } catch (const Overrun&) {
+    const std::string_view image(database.image.data(), database.image.size());
+    if (image.size() < Chunk::headSize ||
+        readLittleEndian<std::uint16_t>(image.data()) != id::file) {
         return false;
     }
+    try {
+        Chunk file = *Chunk(image).readChild();
+        while (auto child = file.readChild()) {
+            if (child->id() == id::scene) readScene(*child, database);
+        }
+    } catch (const Damage& damage) {
+        // Where the chunks that follow begin depends on lengths that can no longer be trusted.
+        database.damage = damage;
+    }
+    return true;
 }
 
 }  // namespace kit3ds

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,9 +48,10 @@ struct Database {
     std::vector<char> image;  ///< the file's bytes, where the records' names lie
     Catalogue<Material> materials;
     Catalogue<Mesh> meshes;
+    std::optional<Damage> damage;
 };
 
-/// Fills the catalogues from the image. False when that is not a sound 3D Studio file.
+/// Fills the catalogues from the image. False when that is not a 3D Studio file.
 bool readChunks(Database& database);
 
 }  // namespace kit3ds

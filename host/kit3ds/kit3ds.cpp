@@ -70,10 +70,14 @@ void ReleaseDatabase3ds(Database** database) {
 }
 
 bool CreateDatabase3ds(File* file, Database* database) {
-    *database = {readWhole(file->stream), {}, {}};
+    *database = {readWhole(file->stream), {}, {}, {}};
     if (readChunks(*database)) return true;
     *database = {};
     return false;
+}
+
+const Damage* GetDamage3ds(const Database* database) {
+    return database->damage ? &*database->damage : nullptr;
 }
 
 void GetMaterialNameList3ds(const Database* database, NameList** list) {

@@ -74,9 +74,19 @@ void CloseFile3ds(File* file);
 void InitDatabase3ds(Database** database);
 void ReleaseDatabase3ds(Database** database);
 
-/// Reads the whole file. False, and an empty database, when it is not a 3D Studio file or something
-/// in it overruns its chunk.
+/// Where a file stops being whole, in bytes from its start.
+struct Damage {
+    std::size_t chunk;     ///< the head of the chunk that the file's end cuts, or that is wrong
+    std::size_t lostFrom;  ///< nothing from here on is kept
+};
+
+/// Reads the whole file. False, and an empty database, when it does not begin with the main chunk
+/// of a 3D Studio file. Reading stops at the first chunk that is damaged, and keeps each material
+/// and object that lies whole before it; one that holds the damage is left out.
 bool CreateDatabase3ds(File* file, Database* database);
+
+/// Null when the file was read whole. It belongs to the database.
+const Damage* GetDamage3ds(const Database* database);
 
 /// Null when the file has none.
 void GetMaterialNameList3ds(const Database* database, NameList** list);

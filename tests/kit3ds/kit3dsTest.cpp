@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         File* const file = OpenFile3ds(folder.write("model.3ds", bytes).c_str(), "rb");
         InitDatabase3ds(&database_);
         succeeded = CreateDatabase3ds(file, database_);
+        if (const Damage* const found = GetDamage3ds(database_)) damage = found->chunk;
         CloseFile3ds(file);
     }
     ~Reading() { ReleaseDatabase3ds(&database_); }
@@ -40,6 +42,7 @@ public:
     }
 
     bool succeeded;
+    std::optional<std::size_t> damage;  ///< the chunk at fault
 
 private:
     std::vector<std::string> names(void (*get)(const Database*, NameList**)) const {
@@ -164,28 +167,48 @@ TEST(Kit3ds, MeshesThatShareANameCanAllBeAskedFor) {
     EXPECT_THAT(found, ElementsAre(0, 1, 2, 3));
 }
 
-TEST(Kit3ds, WhatOverrunsItsChunkLeavesAnEmptyDatabase) {
+TEST(Kit3ds, ReadingStopsAtABadChunkAndKeepsTheRecordsBeforeIt) {
     const auto head = [](std::uint32_t length) {
         return LittleEndianBytes().add<std::uint16_t>(0x1234).add<std::uint32_t>(length).str();
     };
-    const std::string good = StudioFile().material({"m"}).mesh(studioTriangle("o", "m")).str();
-    std::vector<std::string> files{
-        studioChunk(0x4d4e, ""),
-        StudioFile().material({"m"}).raw(head(0)).str(),
-        StudioFile().raw(head(0xffffffff)).str(),
-        StudioFile().raw(studioChunk(0xafff, head(7))).material({"within the file"}).str(),
-        StudioFile().raw(studioChunk(0x4000, "unended name")).material({"m"}).str(),
-        fileWithMaterial(studioChunk(0xa020, chunkOf<float>(0x0010, 1, 1))),
-        fileWithMesh(chunkOf<std::uint16_t>(0x4110, 65535, 0, 0)),
-        fileWithMesh(chunkOf<std::uint16_t>(0x4120, 1, 0, 1, 2)),
+    // Materials and objects begin behind the main chunk's head, the version and the scene's head.
+    // A material's other chunks begin 14 bytes in, behind its head and its name chunk; an object's
+    // mesh begins 8 bytes in, behind its head and its name, and the mesh's chunks 6 bytes further.
+    constexpr std::size_t scene = 6 + 10 + 6;
+    const std::string material = StudioFile().material({"m"}).str().substr(scene);
+    const struct {
+        std::string bytes;
+        std::size_t damage;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {StudioFile().material({"m"}).raw(head(0)).str(), scene + material.size(), {"m"}},
+        {StudioFile().raw(head(0xffffffff)).str(), scene, {}},
+        {StudioFile().raw(studioChunk(0xafff, head(7))).material({"after"}).str(), scene + 6, {}},
+        {StudioFile().raw(studioChunk(0x4000, "unended name")).material({"m"}).str(), scene, {}},
+        {fileWithMaterial(studioChunk(0xa020, chunkOf<float>(0x0010, 1, 1))), scene + 14 + 6, {}},
+        {fileWithMesh(chunkOf<std::uint16_t>(0x4110, 65535, 0, 0)), scene + 8 + 6, {}},
+        {fileWithMesh(chunkOf<std::uint16_t>(0x4120, 1, 0, 1, 2)), scene + 8 + 6, {}},
     };
-    for (std::size_t size = 0; size < good.size(); ++size) files.push_back(good.substr(0, size));
-
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const Reading file(files[i]);
-        EXPECT_FALSE(file.succeeded) << i;
-        EXPECT_TRUE(file.materialNames().empty()) << i;
+    for (const auto& c : cases) {
+        const Reading file(c.bytes);
+        EXPECT_TRUE(file.succeeded);
+        EXPECT_EQ(file.damage, c.damage);
+        EXPECT_EQ(file.materialNames(), c.kept);
+        EXPECT_TRUE(file.meshNames().empty());
     }
+}
+
+TEST(Kit3ds, AFileCutAnywhereKeepsTheRecordsThatItHoldsWhole) {
+    const std::string good = StudioFile().material({"m"}).mesh(studioTriangle("o", "m")).str();
+    const std::size_t materialEnd = good.find(studioName("o")) - 6;
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        const Reading file(good.substr(0, size));
+        EXPECT_EQ(file.succeeded, size >= 6) << size;
+        EXPECT_EQ(file.damage.has_value(), size >= 6) << size;
+        EXPECT_EQ(file.materialNames().size(), size >= materialEnd) << size;
+        EXPECT_TRUE(file.meshNames().empty()) << size;
+    }
+    EXPECT_FALSE(Reading(studioChunk(0x4d4e, "")).succeeded);
 }
 
 TEST(Kit3ds, ClosingAFileMakesRoomForAnother) {

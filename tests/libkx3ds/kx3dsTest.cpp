@@ -7,6 +7,7 @@
 #include "kx/texture.h"
 #include "libkx3ds/imerge.h"
 #include "libkx3ds/kx3ds.h"
+#include "support/bytes.h"
 #include "support/notices.h"
 #include "support/rgbImage.h"
 #include "support/scene.h"
@@ -169,13 +170,84 @@ TEST_F(Studio, AFileWithNothingToShowGivesNoNode) {
     EXPECT_EQ(notices.text(), "");
 }
 
-TEST_F(Studio, ADamagedOrForeignFileGivesAWarningAndNoNode) {
+TEST_F(Studio, AFileThatDoesNotBeginWithAMainChunkIsRefused) {
     const std::string good = StudioFile().mesh(studioTriangle("o", "m")).str();
-    for (const std::string& bytes : {good.substr(0, good.size() - 1), std::string("plain text")}) {
+    for (const std::string& bytes :
+         {std::string("plain text"), good.substr(6), good.substr(0, 5)}) {
         notices.clear();
         EXPECT_FALSE(load(bytes));
-        ASSERT_THAT(notices.texts(), ElementsAre(testing::HasSubstr("MODEL.3DS is damaged")));
+        ASSERT_THAT(
+            notices.texts(),
+            ElementsAre("kxdLoadFile_3ds: MODEL.3DS is damaged or is not a 3D Studio file"));
         EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
+    }
+}
+
+// The chunk whose head is at `head` gives `length` as its length.
+std::string withLength(std::string bytes, std::size_t head, std::uint32_t length) {
+    byteOrder::encode<std::endian::little>(&bytes.at(head + 2), length);
+    return bytes;
+}
+
+TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamage) {
+    const StudioFile before =
+        StudioFile().material({"m", {51, 0, 0}}).mesh(studioTriangle("first", "m", 0));
+    const StudioMesh triangle = studioTriangle("second", "m", 5);
+    const std::string scene = StudioFile(before).mesh(triangle).str();
+    const std::string whole =
+        StudioFile(before).mesh(triangle).keyframer(studioChunk(0xb00a, "keys")).str();
+    const std::size_t keyframer = scene.size();
+    // Past the object's head, its name and the mesh's head; the material group comes last.
+    const std::size_t second = scene.find(studioName("second")) - 6;
+    const std::size_t vertices = second + 6 + 7 + 6;
+    const std::size_t group = scene.size() - (6 + 2 + 2 + 2);
+    const std::string shortHead =
+        LittleEndianBytes().add<std::uint16_t>(0x1234).add<std::uint32_t>(5).str();
+    const std::string withShortHead = StudioFile(before).raw(shortHead).mesh(triangle).str();
+    const std::size_t shortAt = withShortHead.find(shortHead);
+
+    const struct {
+        const char* damage;
+        std::string bytes;
+        std::size_t chunk, lostFrom;
+        std::vector<float> kept;
+    } cases[] = {
+        {"a keyframer that runs past the file",
+         withLength(whole, keyframer, whole.size() - keyframer + 80),
+         keyframer,
+         keyframer,
+         {0, 5}},
+        {"the last byte cut", whole.substr(0, whole.size() - 1), keyframer, keyframer, {0, 5}},
+        {"the keyframer cut off", whole.substr(0, keyframer), 0, keyframer, {0, 5}},
+        {"a length shorter than a head", withShortHead, shortAt, shortAt, {0}},
+        {"vertices that run past their mesh",
+         withLength(scene, vertices, 1000),
+         vertices,
+         second,
+         {0}},
+        {"a cut in a material group", scene.substr(0, scene.size() - 1), group, second, {0}},
+        {"a main chunk shorter than a head", withLength(whole, 0, 5), 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        notices.clear();
+        const Scene loaded = load(c.bytes);
+        std::vector<float> kept;
+        for (const Triangle& triangle : loaded.triangles())
+            kept.push_back(triangle.corners[0].position.x);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(static_cast<bool>(loaded), !c.kept.empty());
+        if (loaded) {
+            const kxGeoState& state = *geoSetAt(loaded, 0)->getGState();
+            const auto* const material = kx::cast<kxMaterial>(state.getAttr(KxStateAttrMaterial));
+            EXPECT_EQ(material->settings.ambient, (kxVec3{0.2f, 0, 0}));
+        }
+        ASSERT_FALSE(notices.all().empty());
+        EXPECT_EQ(notices.all()[0].text, "  chunk at byte " + std::to_string(c.chunk) +
+                                             " in MODEL.3DS is damaged; everything from byte " +
+                                             std::to_string(c.lostFrom) + " on is left out");
+        EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
+        EXPECT_EQ(notices.count("damaged"), 1);
     }
 }
 

@@ -125,11 +125,17 @@ bool readDatabase(const char* name, Database* database) {
     const std::unique_ptr<File, decltype(&CloseFile3ds)> file(OpenFile3ds(path, "rb"),
                                                               CloseFile3ds);
     if (!file) return false;
-    if (CreateDatabase3ds(file.get(), database)) return true;
-
-    kxNotify(KxNotifyWarning, KxNotifyResource,
-             "kxdLoadFile_3ds: %s is damaged or is not a 3D Studio file", name);
-    return false;
+    if (!CreateDatabase3ds(file.get(), database)) {
+        kxNotify(KxNotifyWarning, KxNotifyResource,
+                 "kxdLoadFile_3ds: %s is damaged or is not a 3D Studio file", name);
+        return false;
+    }
+    if (const Damage* const damage = GetDamage3ds(database)) {
+        kxNotify(KxNotifyWarning, KxNotifyResource,
+                 "  chunk at byte %zu in %s is damaged; everything from byte %zu on is left out",
+                 damage->chunk, name, damage->lostFrom);
+    }
+    return true;
 }
 
 }  // namespace
