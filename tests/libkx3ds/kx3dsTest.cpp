@@ -244,7 +244,7 @@ TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamag
         }
         ASSERT_FALSE(notices.all().empty());
         EXPECT_EQ(notices.all()[0].text, "  chunk at byte " + std::to_string(c.chunk) +
-                                             " in MODEL.3DS is damaged; everything from byte " +
+                                             " in MODEL.3DS: damaged, so everything from byte " +
                                              std::to_string(c.lostFrom) + " on is left out");
         EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
         EXPECT_EQ(notices.count("damaged"), 1);

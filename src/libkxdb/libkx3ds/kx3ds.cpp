@@ -132,7 +132,7 @@ bool readDatabase(const char* name, Database* database) {
     }
     if (const Damage* const damage = GetDamage3ds(database)) {
         kxNotify(KxNotifyWarning, KxNotifyResource,
-                 "  chunk at byte %zu in %s is damaged; everything from byte %zu on is left out",
+                 "  chunk at byte %zu in %s: damaged, so everything from byte %zu on is left out",
                  damage->chunk, name, damage->lostFrom);
     }
     return true;
