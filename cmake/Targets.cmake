@@ -44,14 +44,18 @@ function(zelvane_plugin name)
     foreach(library IN LISTS arg_CONTAINS)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
     endforeach()
-    target_link_libraries(${name} PUBLIC toolkit_headers PRIVATE ${arg_CONTAINS} ${arg_LINK})
+    target_link_libraries(${name}
+        PUBLIC $<BUILD_INTERFACE:toolkit_headers>
+        PRIVATE ${arg_CONTAINS} ${arg_LINK}
+        # An application that links the plug-in, to call it, needs the toolkit that serves it.
+        INTERFACE toolkit)
     # Two builds of one plug-in may be open at once, and each must call its own functions.
     target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
     set_target_properties(${name} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/${ZELVANE_PLUGIN_FOLDER})
     zelvane_trace_coverage(${name})
     zelvane_install_headers(${arg_HEADERS})
-    install(TARGETS ${name} DESTINATION lib/${ZELVANE_PLUGIN_FOLDER})
+    install(TARGETS ${name} EXPORT ZelvaneLoaders DESTINATION lib/${ZELVANE_PLUGIN_FOLDER})
     add_dependencies(plugins ${name})
 endfunction()
 
