@@ -9,11 +9,12 @@ include(CMakePackageConfigHelpers)
 set(package_folder lib/cmake/ZelvaneLoaders)
 install(EXPORT ZelvaneLoaders
     NAMESPACE ZelvaneLoaders::
-    FILE ZelvaneLoadersConfig.cmake
+    FILE ZelvaneLoadersTargets.cmake
     DESTINATION ${package_folder})
 write_basic_package_version_file(ZelvaneLoadersConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/ZelvaneLoadersConfigVersion.cmake
+install(FILES cmake/ZelvaneLoadersConfig.cmake
+    ${PROJECT_BINARY_DIR}/ZelvaneLoadersConfigVersion.cmake
     DESTINATION ${package_folder})
 
 configure_file(cmake/zelvane-loaders.pc.in zelvane-loaders.pc @ONLY)

@@ -27,6 +27,21 @@ bin/kxload --summary "$samples/scene.kxs" >/dev/null
 # The plug-ins take the toolkit from the application.
 [[ $(readelf -d lib/kxdb/*.so) != *libkxtoolkit* ]]
 
+# finds ARGUMENTS...: whether find_package, with these after the package's name, finds it.
+finds() {
+    mkdir -p "$work/finds"
+    printf 'cmake_minimum_required(VERSION 3.25)\nproject(Finds NONE)\n%s\n' \
+        "find_package(ZelvaneLoaders $* CONFIG REQUIRED)" >"$work/finds/CMakeLists.txt"
+    rm -rf "$work/finds/build"
+    cmake -S "$work/finds" -B "$work/finds/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null 2>&1
+}
+finds 15.2 COMPONENTS kxtoolkit kxflt15_4 kx3ds kxkxs kxlodfix_ogl kxspherepatch3
+if finds 16 || finds COMPONENTS kxflt15_4 kxflt; then
+    echo "find_package accepts a version or a component that the installation lacks" >&2
+    exit 1
+fi
+finds OPTIONAL_COMPONENTS kxflt
+
 # withCMake FOLDER PROGRAM: configures the project in FOLDER and builds its PROGRAM there.
 withCMake() {
     cmake -S "$1" -B "$work/$2" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$compiler" \
