@@ -3,7 +3,7 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build_packages=(g++ cmake ninja-build libgl-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(clang-14 libclang-rt-14-dev llvm-14 clang-format-14 clang-tidy-14
+test_packages=(clang-14 libclang-rt-14-dev llvm-14 clang-format-14 clang-tidy-14 pkgconf
                libegl-mesa0 libgl1-mesa-dri)
 
 # Installs those of the named Debian packages that are missing.
