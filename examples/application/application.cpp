@@ -14,6 +14,7 @@
 #include "kx/frame.h"
 #include "kx/graph.h"
 #include "kx/loader.h"
+#include "kx/matrix.h"
 #include "libkxflt/common/converter.h"
 
 int main(int argc, char** argv) {
@@ -37,10 +38,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Behaviours move their nodes in the application traversal of each frame. A clip texture, as
-    // a sphere has, must be known to the pipe before the first.
+    // Behaviours move their nodes in the application traversal of each frame, and a sphere builds
+    // its rings around the eye. A clip texture, as a sphere has, must be known to the pipe before
+    // the first frame.
     const kx::Ref<kxPipe> pipe = new kxPipe;
-    (new kxChannel(pipe.get()))->setScene(scene.get());
+    auto* const channel = new kxChannel(pipe.get());
+    channel->setScene(scene.get());
+    channel->setViewMat(kxMatrix::translation(0, -10, 0));
     kxuProcessClipCenters(scene.get(), pipe.get());
     while (kxGetFrameTimeStamp() < 2) kxFrame();
 
