@@ -76,12 +76,12 @@ public:
     }
     ~Compiler() { faces_.purge(); }
 
-    CatMesh* compile(UnreachedFaces* unreached) {
+    CatMesh* compile(Losses* losses) {
         findDetail();
         TranslateTris();
         TranslateNormals();
         CatMesh* mesh = BuildMesh();
-        if (mesh && unreached) *unreached = countUnreached();
+        if (mesh && losses) *losses = {countUnreached(), countLevelsWithFaces()};
         return mesh;
     }
 
@@ -90,11 +90,13 @@ private:
 
     void findDetail();
     void TranslateTris();
+    bool makesFace(int level, TIN_Id id) const;
     bool TranslateTrisAtLevel(int level);
     std::int32_t TranslateTri(int level, const TIN_Tri& tri);
     std::int32_t TranslateVertex(int level, TIN_Id vertex);
     void ConnectChildFacesToTheirParents(int level);
-    UnreachedFaces countUnreached() const;
+    std::vector<int> countUnreached() const;
+    int countLevelsWithFaces() const;
 
     void TranslateNormals();
     void TranslateNormalsAtLevel(int level);
@@ -139,14 +141,17 @@ void Compiler::TranslateTris() {
     }
 }
 
+bool Compiler::makesFace(int level, TIN_Id id) const {
+    const Level& here = levels_[level];
+    return here.addsDetail[id] && !(level > 0 && isHiddenOrphan(here.tris[id]));
+}
+
 /// Returns whether the level has faces.
 bool Compiler::TranslateTrisAtLevel(int level) {
     Level& here = levels_[level];
     const std::uint32_t facesBefore = faces_.size();
     for (TIN_Id id = 0; id < here.tris.size(); ++id) {
-        const TIN_Tri& tri = here.tris[id];
-        const bool neverShown = level > 0 && isHidden(tri) && !isReal(tri.parent);
-        here.faceOf.push_back(here.addsDetail[id] && !neverShown ? TranslateTri(level, tri) : none);
+        here.faceOf.push_back(makesFace(level, id) ? TranslateTri(level, here.tris[id]) : none);
     }
     return faces_.size() > facesBefore;
 }
@@ -193,7 +198,7 @@ void Compiler::ConnectChildFacesToTheirParents(int level) {
 /// A level that does not fit the one before may have faces that no base face leads to. Each is
 /// counted at its level, but for those that lie on a face counted already, as they are left out
 /// with it. Hidden faces are not drawn anyway, and are not counted; what lies on them may be.
-UnreachedFaces Compiler::countUnreached() const {
+std::vector<int> Compiler::countUnreached() const {
     // Children come after their parents, so one pass finds every face that is reached.
     std::vector<bool> reached(faces_.size());
     for (std::uint32_t index = 0; index < faces_.size(); ++index) {
@@ -204,7 +209,7 @@ UnreachedFaces Compiler::countUnreached() const {
         }
     }
 
-    UnreachedFaces unreached(numLevels_);
+    std::vector<int> unreached(numLevels_);
     std::vector<bool> counted(faces_.size());  // or lies on one that is
     for (int level = 1; level < numLevels_; ++level) {
         const Level& here = levels_[level];
@@ -224,6 +229,16 @@ UnreachedFaces Compiler::countUnreached() const {
         }
     }
     return unreached;
+}
+
+/// The levels behind the first without faces are not compiled, but may have faces to make.
+int Compiler::countLevelsWithFaces() const {
+    for (int level = numTins() - 1; level >= numLevels_; --level) {
+        for (TIN_Id id = 0; id < levels_[level].tris.size(); ++id) {
+            if (makesFace(level, id)) return level + 1;
+        }
+    }
+    return numLevels_;
 }
 
 void FixMissingVertexNormals(const Level& level) {
@@ -310,9 +325,9 @@ CatMesh* Compiler::BuildMesh() {
 }  // namespace cat
 
 CatMesh* cat::compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale,
-                          UnreachedFaces* unreached) {
+                          Losses* losses) {
     if (!tins || tins->isEmpty()) return nullptr;
-    return Compiler(*tins, memmgr, scale == 0 ? 1 : scale).compile(unreached);
+    return Compiler(*tins, memmgr, scale == 0 ? 1 : scale).compile(losses);
 }
 
 CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale) {

@@ -14,9 +14,8 @@ KX_API CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memm
 
 namespace cat {
 
-/// CATC_CompileCatMesh, which also counts the faces that are never reached, when `unreached` is
-/// not null. It is left as it was when there is no mesh.
-CatMesh* compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale,
-                     UnreachedFaces* unreached);
+/// CATC_CompileCatMesh, which also tells what the mesh does not show of the levels, when `losses`
+/// is not null. They are left as they were when there is no mesh.
+CatMesh* compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale, Losses* losses);
 
 }  // namespace cat

@@ -3,8 +3,25 @@
 #include "wvcat/catcompiler.h"
 #include "wvcat/catio.h"
 #include "wvcat/catlink.h"
+#include "wvcat/levels.h"
 #include "wvcat/read/context.h"
 #include "wvessential/wvexception.h"
+
+namespace {
+
+/// Before the levels are linked: how many there are up to the last with a triangle that may make
+/// a face. The linker frees every level behind one without triangles, and so the compiler cannot
+/// count those.
+int levelsWithTriangles(TIN_TinArray& tins) {
+    for (int level = static_cast<int>(tins.size()) - 1; level >= 0; --level) {
+        for (const TIN_Tri& tri : cat::trisOf(tins[level])) {
+            if (cat::isLive(tri) && (level == 0 || !cat::isHiddenOrphan(tri))) return level + 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::shared_ptr<cat::Palette> cat::newPalette() {
     return {new Palette, [](Palette* palette) {
@@ -23,7 +40,7 @@ CatMesh* CATLDR_LoadCat(const void* fltfile, std::size_t length, WVMEMMGR_Memory
 CatMesh* cat::loadSection(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
                           CATLDR_FindFileCallback findFile, double scale, std::size_t start,
                           std::size_t* endofcat, CatLoadOutput* output, Palette* palette,
-                          UnreachedFaces* unreached) {
+                          Losses* losses) {
     WV_ASSERT(fltfile);
     WV_ASSERT(length);
     WV_ASSERT(endofcat);
@@ -39,8 +56,12 @@ CatMesh* cat::loadSection(const void* fltfile, std::size_t length, WVMEMMGR_Memo
     CatMesh* mesh = wv::finally(
         [&] {
             cat::readLevels(stream, findFile, start, tins, &attrs, palette);
+            const int levelsRead = losses ? levelsWithTriangles(*tins) : 0;
             CATLINK_ReconstructHierarchy(tins, nullptr);
-            return cat::compileMesh(tins, memmgr, scale, unreached);
+            CatMesh* compiled = cat::compileMesh(tins, memmgr, scale, losses);
+            const bool freedFaces = levelsRead > static_cast<int>(tins->size());
+            if (compiled && freedFaces) losses->levels = levelsRead;
+            return compiled;
         },
         [&] {
             *endofcat = FLTSTR_ByteOffset(stream);

@@ -41,10 +41,11 @@ std::shared_ptr<Palette> newPalette();
 
 /// CATLDR_LoadCat for one section after another of the same image, in the image's order. With the
 /// same `palette` each time, the vertices and the records ahead of a section are read only once.
-/// When a mesh is made and `unreached` is not null, it gets the faces that no base face leads to.
+/// When a mesh is made and `losses` is not null, they tell what the mesh does not show of the
+/// section's levels.
 CatMesh* loadSection(const void* fltfile, std::size_t length, WVMEMMGR_MemoryMgr* memmgr,
                      CATLDR_FindFileCallback findFile, double scale, std::size_t start,
                      std::size_t* endofcat, CatLoadOutput* output, Palette* palette,
-                     UnreachedFaces* unreached);
+                     Losses* losses);
 
 }  // namespace cat

@@ -50,9 +50,15 @@ KX_API void CATC_FreeMesh(CatMesh* mesh, WVMEMMGR_MemoryMgr* memmgr);
 
 namespace cat {
 
-/// By level of a mesh: how many of its faces no base face leads to, leaving out hidden ones and
-/// those that lie on a face counted already. The mesh keeps them, but they are never drawn, nor are
-/// the faces that lie on them. Level 0 has none.
-using UnreachedFaces = std::vector<int>;
+/// What a terrain's records hold that its mesh does not show, for whoever reads them to tell.
+struct Losses {
+    /// By level of the mesh: how many of its faces no base face leads to, leaving out hidden ones
+    /// and those that lie on a face counted already. The mesh keeps them, but they are never drawn,
+    /// nor are the faces that lie on them. Level 0 has none.
+    std::vector<int> unreachedFaces;
+    /// How many levels there are up to the last that has a triangle to make a face of. The mesh
+    /// ends at the first level with none, and leaves out the rest when this is more than its own.
+    int levels = 0;
+};
 
 }  // namespace cat

@@ -42,6 +42,12 @@ inline bool isCloned(const TIN_Tri& tri) {
     return tri.flags & TIN_TRI_CLONED;
 }
 
+/// Hidden ground that no coarser triangle leads to. Below the first level nothing can show it, and
+/// a mesh makes no face of it.
+inline bool isHiddenOrphan(const TIN_Tri& tri) {
+    return isHidden(tri) && !isReal(tri.parent);
+}
+
 /// Which corner of the triangle a vertex is; it must be one.
 inline int cornerOf(const TIN_Tri& tri, TIN_Id vertex) {
     return tri.vert[0] == vertex ? 0 : tri.vert[1] == vertex ? 1 : 2;

@@ -72,9 +72,12 @@ std::string faceRecord(const std::string& name, bool hidden) {
 std::string cornerList(const Terrain& terrain, const Terrain::Triangle& triangle, int level,
                        int firstOffset) {
     const bool morphing = level > 0;
-    BigEndianBytes list = morphing ? record(89, 28) : record(72, 16);
-    for (int k = 0; k < 3; ++k) {
-        const int vertex = triangle.corners[k];
+    std::vector<int> corners(triangle.corners.begin(), triangle.corners.end());
+    if (triangle.fourthCorner >= 0) corners.push_back(triangle.fourthCorner);
+    const int count = static_cast<int>(corners.size());
+    BigEndianBytes list = morphing ? record(89, 4 + 8 * count) : record(72, 4 + 4 * count);
+    for (int k = 0; k < count; ++k) {
+        const int vertex = corners[k];
         const int offset = firstOffset + vertex * 2 * vertexLength;
         list.put<int32_t>(4 + k * (morphing ? 8 : 4), offset);
         if (morphing && terrain.vertices[vertex].level == level) {

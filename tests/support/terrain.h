@@ -43,6 +43,7 @@ struct Terrain {
         int parent = -1;
         std::array<int, 3> splits{-1, -1, -1};  ///< the vertex between corners k and k + 1
         std::array<int, 4> children{-1, -1, -1, -1};
+        int fourthCorner = -1;  ///< makes it a quadrilateral, which is no part of a terrain
     };
 
     std::vector<Vertex> vertices;

@@ -167,6 +167,54 @@ TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedAtTheirLevel) {
     EXPECT_THAT(notices.texts(), ElementsAre());
 }
 
+TEST(Cat, LevelsBehindOneWithNothingToDrawAreNamedWithThoseThatAreKept) {
+    // Each level splits an edge of the one before. Hidden ground far from the rest has no parent,
+    // and so no face, and its level does not fit the one before.
+    using Corners = std::array<int, 3>;
+    const std::vector<std::array<double, 2>> points{{0, 0}, {8, 0},  {8, 8},  {0, 8}, {4, 0},
+                                                    {6, 0}, {20, 0}, {24, 0}, {20, 4}};
+    const std::vector<Corners> first{{0, 1, 2}, {0, 2, 3}}, second{{0, 4, 2}, {4, 1, 2}, {0, 2, 3}},
+        third{{0, 4, 2}, {4, 5, 2}, {5, 1, 2}, {0, 2, 3}}, far{{6, 7, 8}};
+    const auto withQuadrilateral = [](Terrain terrain, int level) {
+        terrain.levels[level] = {{.corners = {0, 1, 2}, .fourthCorner = 3}};
+        return terrain;
+    };
+    const auto hidden = [](Terrain terrain, int level) {
+        for (Terrain::Triangle& triangle : terrain.levels[level]) triangle.hidden = true;
+        return terrain;
+    };
+    const std::string failure = "Couldn't reconstruct CAT!\n";
+    const struct {
+        const char* shape;
+        Terrain terrain;
+        std::size_t levels;
+        std::string errors, warning;
+    } cases[] = {
+        {"an empty level between two", drawn(points, {first, {}, second}), 1, "",
+         "levels 1 to 2 are left out, as level 1 has no triangles to draw; it keeps level 0"},
+        {"a level of one quadrilateral between two",
+         withQuadrilateral(drawn(points, {first, first, second}), 1), 1, "",
+         "levels 1 to 2 are left out, as level 1 has no triangles to draw; it keeps level 0"},
+        {"a level of far hidden ground between two",
+         hidden(drawn(points, {first, second, far, third}), 2), 2, failure,
+         "levels 2 to 3 are left out, as level 2 has no triangles to draw; it keeps levels 0 to 1"},
+        {"a last level of far hidden ground", hidden(drawn(points, {first, far}), 1), 1, failure,
+         ""},
+        {"levels that fit", drawn(points, {first, second, third}), 3, "", ""},
+        {"a last level that repeats the one before", drawn(points, {first, second, second}), 2, "",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const Notices notices(KxNotifyWarning);
+        testing::internal::CaptureStderr();
+        const Scene scene = load(fileWith(c.terrain));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << c.shape;
+        EXPECT_EQ(scene.all<kxASD>().at(0)->ranges().size(), c.levels) << c.shape;
+        const std::string warning = "  CAT terrain in main.flt: " + c.warning + "\n";
+        EXPECT_EQ(notices.text(), c.warning.empty() ? "" : warning) << c.shape;
+    }
+}
+
 TEST(Cat, SectionsMayShareTheVerticesOfThePalette) {
     const Terrain whole = makeTerrain({.height = [](double x, double y) { return x - y; }});
     const std::string other = catSection(whole.part(1, 1));

@@ -107,7 +107,7 @@ void moveBehindSection(WvFile& file, std::size_t end) {
 /// Faces that no coarser face leads to are kept as they are, though they are never drawn. The
 /// levels are numbered as they are for the application, from 0 for the coarsest.
 void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
-                          const cat::UnreachedFaces& unreached) {
+                          const std::vector<int>& unreached) {
     for (int level = 0; level < std::ssize(unreached); ++level) {
         const int faces = unreached[level];
         if (faces == 0) continue;
@@ -120,21 +120,32 @@ void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
     }
 }
 
-/// With the faces of each level that no coarser face leads to, when there is a mesh.
+/// The mesh ends at the first level without faces, and so leaves out the levels behind it that have
+/// some: two levels at least, of which the first is the one without.
+void reportLeftOutLevels(const WvFile& file, const CatRecord& record, int kept, int levels) {
+    if (levels <= kept) return;
+    const std::string keeps = kept == 1 ? "level 0" : "levels 0 to " + std::to_string(kept - 1);
+    kxNotify(KxNotifyWarning, KxNotifyCheck,
+             "  CAT %s in %s: levels %d to %d are left out, as level %d has no triangles to draw; "
+             "it keeps %s",
+             std::string(record.id()).c_str(), file.path, kept, levels - 1, kept, keeps.c_str());
+}
+
+/// With what the mesh does not show of the section, when there is a mesh.
 struct Section {
     Mesh mesh;
-    cat::UnreachedFaces unreached;
+    cat::Losses losses;
 };
 
 Section readSection(WvFile& file, const CatRecord& record) {
     if (!file.terrainPalette) file.terrainPalette = cat::newPalette();
     CatMesh* mesh = nullptr;
     std::size_t end = 0;
-    cat::UnreachedFaces unreached;
+    cat::Losses losses;
     const int failure = wv::attempt([&] {
         mesh = cat::loadSection(file.image, file.size, &CATMemoryMgr, CATFindFile,
                                 file.unitMultiplier, file.cursor - file.image, &end, nullptr,
-                                file.terrainPalette.get(), &unreached);
+                                file.terrainPalette.get(), &losses);
     });
     moveBehindSection(file, end);
     if (failure) {
@@ -143,7 +154,7 @@ Section readSection(WvFile& file, const CatRecord& record) {
         kxNotify(KxNotifyWarning, KxNotifyCheck, "  CAT %s in %s not loaded: %s",
                  std::string(record.id()).c_str(), file.path, reason.c_str());
     }
-    return {Mesh(mesh, FreeCatMesh), std::move(unreached)};
+    return {Mesh(mesh, FreeCatMesh), std::move(losses)};
 }
 
 float GetChanLODScale(kxChannel* channel) {
@@ -256,7 +267,8 @@ kxASD* convertCat(WvFile& file) {
     const Section section = readSection(file, record);
     const Mesh& mesh = section.mesh;
     if (!mesh || record.GetCatDrawType() == catRecord::notDrawn) return nullptr;
-    reportUnreachedFaces(file, record, section.unreached);
+    reportUnreachedFaces(file, record, section.losses.unreachedFaces);
+    reportLeftOutLevels(file, record, mesh->numLevels, section.losses.levels);
 
     kx::Owned<kxASD> asd(kxdTerrainNode(GetScaleFunc()));
     const std::unique_ptr<kxdBldrGeom, void (*)(kxdBldrGeom*)> geom(kxdNewGeom(1), kxdDelGeom);
