@@ -76,12 +76,12 @@ public:
     }
     ~Compiler() { faces_.purge(); }
 
-    CatMesh* compile(Losses* losses) {
+    CatMesh* compile(int misfit, Losses* losses) {
         findDetail();
         TranslateTris();
         TranslateNormals();
         CatMesh* mesh = BuildMesh();
-        if (mesh && losses) *losses = {countUnreached(), countLevelsWithFaces()};
+        if (mesh && losses) *losses = countLosses(misfit);
         return mesh;
     }
 
@@ -96,7 +96,7 @@ private:
     std::int32_t TranslateVertex(int level, TIN_Id vertex);
     void ConnectChildFacesToTheirParents(int level);
     std::vector<int> countUnreached() const;
-    int countLevelsWithFaces() const;
+    Losses countLosses(int misfit) const;
 
     void TranslateNormals();
     void TranslateNormalsAtLevel(int level);
@@ -231,14 +231,25 @@ std::vector<int> Compiler::countUnreached() const {
     return unreached;
 }
 
-/// The levels behind the first without faces are not compiled, but may have faces to make.
-int Compiler::countLevelsWithFaces() const {
-    for (int level = numTins() - 1; level >= numLevels_; --level) {
+/// The levels behind the first without faces are not compiled, but may have faces to make. From a
+/// level that does not fit the one before, the links are not all found, and so hidden ground that
+/// no coarser triangle leads to has faces to make there too.
+Losses Compiler::countLosses(int misfit) const {
+    const auto holdsFace = [&](int level, TIN_Id id) {
+        return misfit > 0 && level >= misfit ? levels_[level].addsDetail[id] : makesFace(level, id);
+    };
+    Losses losses{countUnreached(), numLevels_, 0};
+    for (int level = numTins() - 1; level >= numLevels_ && losses.levels == numLevels_; --level) {
         for (TIN_Id id = 0; id < levels_[level].tris.size(); ++id) {
-            if (makesFace(level, id)) return level + 1;
+            if (holdsFace(level, id)) losses.levels = level + 1;
         }
     }
-    return numLevels_;
+    // A level without triangles would end the mesh whether or not the levels fit.
+    const std::span<const TIN_Tri> end = levels_[numLevels_].tris;
+    const bool endHasTriangles =
+        std::any_of(end.begin(), end.end(), [](const TIN_Tri& tri) { return isLive(tri); });
+    if (losses.levels > numLevels_ && endHasTriangles) losses.misfit = misfit;
+    return losses;
 }
 
 void FixMissingVertexNormals(const Level& level) {
@@ -325,13 +336,14 @@ CatMesh* Compiler::BuildMesh() {
 }  // namespace cat
 
 CatMesh* cat::compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale,
-                          Losses* losses) {
+                          std::uint32_t misfit, Losses* losses) {
     if (!tins || tins->isEmpty()) return nullptr;
-    return Compiler(*tins, memmgr, scale == 0 ? 1 : scale).compile(losses);
+    return Compiler(*tins, memmgr, scale == 0 ? 1 : scale)
+        .compile(static_cast<int>(misfit), losses);
 }
 
 CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale) {
-    return cat::compileMesh(tins, memmgr, scale, nullptr);
+    return cat::compileMesh(tins, memmgr, scale, 0, nullptr);
 }
 
 void CATC_FreeMesh(CatMesh* mesh, WVMEMMGR_MemoryMgr* memmgr) {

@@ -15,7 +15,9 @@ KX_API CatMesh* CATC_CompileCatMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memm
 namespace cat {
 
 /// CATC_CompileCatMesh, which also tells what the mesh does not show of the levels, when `losses`
-/// is not null. They are left as they were when there is no mesh.
-CatMesh* compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale, Losses* losses);
+/// is not null. They are left as they were when there is no mesh. `misfit` is the first level that
+/// the linker found not to fit the one before, or 0.
+CatMesh* compileMesh(TIN_TinArray* tins, WVMEMMGR_MemoryMgr* memmgr, double scale,
+                     std::uint32_t misfit, Losses* losses);
 
 }  // namespace cat

@@ -53,7 +53,7 @@ void dropLevelsFrom(TIN_TinArray& tins, std::uint32_t first) {
     while (tins.size() > first) TIN_FreeTin(tins.removeLast());
 }
 
-bool linkLevels(TIN_TinArray& tins, WVRPT_Reporter* reporter) {
+bool linkLevels(TIN_TinArray& tins, WVRPT_Reporter* reporter, std::uint32_t& misfit) {
     int nextStrip = 0;
     for (std::uint32_t level = 0; level < tins.size(); ++level) {
         announceLevel(reporter, static_cast<int>(level));
@@ -64,6 +64,7 @@ bool linkLevels(TIN_TinArray& tins, WVRPT_Reporter* reporter) {
         if (TIN_NumTris(tins[level + 1]) == 0) {
             dropLevelsFrom(tins, level + 1);
         } else if (!ReconnectTins(tins[level], tins[level + 1], reporter)) {
+            misfit = level + 1;
             return false;
         }
     }
@@ -78,9 +79,15 @@ void reportFailure() {
 }  // namespace cat
 
 int CATLINK_ReconstructHierarchy(TIN_TinArray* tins, WVRPT_Reporter* reporter) {
+    std::uint32_t misfit;
+    return cat::reconstructHierarchy(tins, reporter, &misfit);
+}
+
+int cat::reconstructHierarchy(TIN_TinArray* tins, WVRPT_Reporter* reporter, std::uint32_t* misfit) {
     WV_ASSERT(tins);
+    *misfit = 0;
     const bool linked =
-        wv::onRaise([&] { return cat::linkLevels(*tins, reporter); }, cat::reportFailure);
-    if (!linked) cat::reportFailure();
+        wv::onRaise([&] { return linkLevels(*tins, reporter, *misfit); }, reportFailure);
+    if (!linked) reportFailure();
     return linked;
 }

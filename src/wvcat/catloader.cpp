@@ -57,8 +57,9 @@ CatMesh* cat::loadSection(const void* fltfile, std::size_t length, WVMEMMGR_Memo
         [&] {
             cat::readLevels(stream, findFile, start, tins, &attrs, palette);
             const int levelsRead = losses ? levelsWithTriangles(*tins) : 0;
-            CATLINK_ReconstructHierarchy(tins, nullptr);
-            CatMesh* compiled = cat::compileMesh(tins, memmgr, scale, losses);
+            std::uint32_t misfit;
+            cat::reconstructHierarchy(tins, nullptr, &misfit);
+            CatMesh* compiled = cat::compileMesh(tins, memmgr, scale, misfit, losses);
             const bool freedFaces = levelsRead > static_cast<int>(tins->size());
             if (compiled && freedFaces) losses->levels = levelsRead;
             return compiled;

@@ -59,6 +59,9 @@ struct Losses {
     /// How many levels there are up to the last that has a triangle to make a face of. The mesh
     /// ends at the first level with none, and leaves out the rest when this is more than its own.
     int levels = 0;
+    /// The first level that does not fit the one before, when the mesh leaves out faces and ends at
+    /// a level that has triangles: the links that would give them faces are not all found. Else 0.
+    int misfit = 0;
 };
 
 }  // namespace cat

@@ -167,14 +167,15 @@ TEST(Cat, FacesThatNoBaseFaceLeadsToAreKeptAndCountedAtTheirLevel) {
     EXPECT_THAT(notices.texts(), ElementsAre());
 }
 
-TEST(Cat, LevelsBehindOneWithNothingToDrawAreNamedWithThoseThatAreKept) {
-    // Each level splits an edge of the one before. Hidden ground far from the rest has no parent,
-    // and so no face, and its level does not fit the one before.
+TEST(Cat, LevelsThatTheMeshLeavesOutAreNamedWithThoseThatAreKeptAndWhy) {
+    // Each level splits an edge of the one before. Ground far from the rest has no parent, and so
+    // its level does not fit the one before; hidden, it has no face either.
     using Corners = std::array<int, 3>;
     const std::vector<std::array<double, 2>> points{{0, 0}, {8, 0},  {8, 8},  {0, 8}, {4, 0},
                                                     {6, 0}, {20, 0}, {24, 0}, {20, 4}};
     const std::vector<Corners> first{{0, 1, 2}, {0, 2, 3}}, second{{0, 4, 2}, {4, 1, 2}, {0, 2, 3}},
-        third{{0, 4, 2}, {4, 5, 2}, {5, 1, 2}, {0, 2, 3}}, far{{6, 7, 8}};
+        third{{0, 4, 2}, {4, 5, 2}, {5, 1, 2}, {0, 2, 3}}, far{{6, 7, 8}},
+        secondAndFar{{0, 4, 2}, {4, 1, 2}, {0, 2, 3}, {6, 7, 8}};
     const auto withQuadrilateral = [](Terrain terrain, int level) {
         terrain.levels[level] = {{.corners = {0, 1, 2}, .fourthCorner = 3}};
         return terrain;
@@ -197,9 +198,12 @@ TEST(Cat, LevelsBehindOneWithNothingToDrawAreNamedWithThoseThatAreKept) {
          "levels 1 to 2 are left out, as level 1 has no triangles to draw; it keeps level 0"},
         {"a level of far hidden ground between two",
          hidden(drawn(points, {first, second, far, third}), 2), 2, failure,
-         "levels 2 to 3 are left out, as level 2 has no triangles to draw; it keeps levels 0 to 1"},
+         "levels 2 to 3 are left out, as level 2 does not fit level 1; it keeps levels 0 to 1"},
         {"a last level of far hidden ground", hidden(drawn(points, {first, far}), 1), 1, failure,
-         ""},
+         "level 1 is left out, as level 1 does not fit level 0; it keeps level 0"},
+        {"an empty level behind one that does not fit",
+         hidden(drawn(points, {first, secondAndFar, {}, third}), 1), 2, failure,
+         "levels 2 to 3 are left out, as level 2 has no triangles to draw; it keeps levels 0 to 1"},
         {"levels that fit", drawn(points, {first, second, third}), 3, "", ""},
         {"a last level that repeats the one before", drawn(points, {first, second, second}), 2, "",
          ""},

@@ -121,14 +121,24 @@ void reportUnreachedFaces(const WvFile& file, const CatRecord& record,
 }
 
 /// The mesh ends at the first level without faces, and so leaves out the levels behind it that have
-/// some: two levels at least, of which the first is the one without.
-void reportLeftOutLevels(const WvFile& file, const CatRecord& record, int kept, int levels) {
+/// some. Either that level has no triangles to draw, or it has some, but a level that does not fit
+/// the one before kept the linker from finding what would give them faces.
+void reportLeftOutLevels(const WvFile& file, const CatRecord& record, int kept,
+                         const cat::Losses& losses) {
+    const int levels = losses.levels;
     if (levels <= kept) return;
+    const std::string left = levels - kept == 1 ? "level " + std::to_string(kept) + " is"
+                                                : "levels " + std::to_string(kept) + " to " +
+                                                      std::to_string(levels - 1) + " are";
+    const int misfit = losses.misfit;
+    const std::string reason = misfit > 0
+                                   ? "level " + std::to_string(misfit) + " does not fit level " +
+                                         std::to_string(misfit - 1)
+                                   : "level " + std::to_string(kept) + " has no triangles to draw";
     const std::string keeps = kept == 1 ? "level 0" : "levels 0 to " + std::to_string(kept - 1);
-    kxNotify(KxNotifyWarning, KxNotifyCheck,
-             "  CAT %s in %s: levels %d to %d are left out, as level %d has no triangles to draw; "
-             "it keeps %s",
-             std::string(record.id()).c_str(), file.path, kept, levels - 1, kept, keeps.c_str());
+    kxNotify(KxNotifyWarning, KxNotifyCheck, "  CAT %s in %s: %s left out, as %s; it keeps %s",
+             std::string(record.id()).c_str(), file.path, left.c_str(), reason.c_str(),
+             keeps.c_str());
 }
 
 /// With what the mesh does not show of the section, when there is a mesh.
@@ -268,7 +278,7 @@ kxASD* convertCat(WvFile& file) {
     const Mesh& mesh = section.mesh;
     if (!mesh || record.GetCatDrawType() == catRecord::notDrawn) return nullptr;
     reportUnreachedFaces(file, record, section.losses.unreachedFaces);
-    reportLeftOutLevels(file, record, mesh->numLevels, section.losses.levels);
+    reportLeftOutLevels(file, record, mesh->numLevels, section.losses);
 
     kx::Owned<kxASD> asd(kxdTerrainNode(GetScaleFunc()));
     const std::unique_ptr<kxdBldrGeom, void (*)(kxdBldrGeom*)> geom(kxdNewGeom(1), kxdDelGeom);
