@@ -9,13 +9,15 @@
 
 namespace {
 
-/// Before the levels are linked: how many there are up to the last with a triangle that may make
-/// a face. The linker frees every level behind one without triangles, and so the compiler cannot
-/// count those.
+/// Before the levels are linked: how many there are up to the last with a triangle. The linker
+/// frees every level behind one without triangles, and so the compiler cannot count those. Hidden
+/// ground counts as well, as what it is linked to is not known yet.
 int levelsWithTriangles(TIN_TinArray& tins) {
     for (int level = static_cast<int>(tins.size()) - 1; level >= 0; --level) {
-        for (const TIN_Tri& tri : cat::trisOf(tins[level])) {
-            if (cat::isLive(tri) && (level == 0 || !cat::isHiddenOrphan(tri))) return level + 1;
+        const std::span<const TIN_Tri> tris = cat::trisOf(tins[level]);
+        if (std::any_of(tris.begin(), tris.end(),
+                        [](const TIN_Tri& tri) { return cat::isLive(tri); })) {
+            return level + 1;
         }
     }
     return 0;

@@ -193,6 +193,8 @@ TEST(Cat, LevelsThatTheMeshLeavesOutAreNamedWithThoseThatAreKeptAndWhy) {
     } cases[] = {
         {"an empty level between two", drawn(points, {first, {}, second}), 1, "",
          "levels 1 to 2 are left out, as level 1 has no triangles to draw; it keeps level 0"},
+        {"hidden ground behind an empty level", hidden(drawn(points, {first, {}, second}), 2), 1,
+         "", "levels 1 to 2 are left out, as level 1 has no triangles to draw; it keeps level 0"},
         {"a level of one quadrilateral between two",
          withQuadrilateral(drawn(points, {first, first, second}), 1), 1, "",
          "levels 1 to 2 are left out, as level 1 has no triangles to draw; it keeps level 0"},
