@@ -15,17 +15,23 @@ namespace {
 
 enum ExitStatus { allLoaded = 0, notAllLoaded = 1, wrongCommandLine = 2 };
 
-/// Sets the search path for a load, and returns the path of the file that the name stands for;
-/// empty if there is none.
-std::string searchFor(std::filesystem::path name, const Options& options) {
+/// Sets the search path for a load: the folder where the name is found, then those of the options.
+/// Returns why the name is not found; null when it is.
+const char* searchFor(std::filesystem::path name, const Options& options) {
     while (name.extension() == ".lodfix") name.replace_extension();  // that names no file
 
     kxFilePath(options.path.c_str());
     char found[PATH_MAX];
-    if (kxFindFile(name.c_str(), found, KxFileReadable)) name = found;
+    const char* why = nullptr;
+    if (kxFindFile(name.c_str(), found, KxFileReadable)) {
+        name = found;
+    } else {
+        why = kxWhyNotFound(name.c_str(), sizeof found, KxFileReadable);
+        if (!why) why = "no such file";
+    }
     kxFilePath(
         ((name.has_parent_path() ? name.parent_path().string() : ".") + options.path).c_str());
-    return found;
+    return why;
 }
 
 void runFrames(kxNode& scene, const Options& options) {
@@ -38,11 +44,12 @@ void runFrames(kxNode& scene, const Options& options) {
 }
 
 bool show(const std::string& file, const Options& options) {
-    const bool exists = !searchFor(file, options).empty();
+    const char* const why = searchFor(file, options);
     const kx::Ref<kxNode> scene = kxdLoadFile(file.c_str());
     if (!scene) {
-        std::fprintf(stderr, "kxload: could not load %s%s\n", file.c_str(),
-                     exists ? "" : ": no such file");
+        // Where the file is found, its loader has said why it gives nothing.
+        std::fprintf(stderr, "kxload: could not load %s%s%s\n", file.c_str(), why ? ": " : "",
+                     why ? why : "");
         return false;
     }
     if (options.frames > 0) runFrames(*scene, options);

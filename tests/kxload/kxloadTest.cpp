@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include "support/command.h"
@@ -52,6 +55,38 @@ TEST(Kxload, GoesOnBehindAFileThatFailsAndThenReportsIt) {
               "summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,0,0 max=1,1,2\n");
     EXPECT_THAT(outcome.errors, HasSubstr("could not load absent.probe: no such file\n"));
     EXPECT_THAT(outcome.errors, HasSubstr("no loader for the extension of \"a.unknown\""));
+}
+
+TEST(Kxload, SaysWhyAFileThatIsThereIsNotLoaded) {
+    const TempDir dir;
+    dir.write("folder.flt/a.flt", "");
+    ASSERT_EQ(mkfifo((dir.path() + "/pipe.flt").c_str(), 0600), 0);
+    // Its loader cannot hold the path, and says so.
+    const std::string far = dir.write(std::string(250, 'x') + "/far.flt", FltFile().bytes());
+    const std::string tooLong = std::string(300, 'x') + ".flt";
+    const struct {
+        std::string name, message;
+    } cases[] = {
+        {"folder.flt", "kxload: could not load folder.flt: is a directory\n"},
+        {"pipe.flt", "kxload: could not load pipe.flt: is not a regular file\n"},
+        {tooLong, "kxload: could not load " + tooLong + ": path too long\n"},
+        {far, "  could not find " + far + ": path too long\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runKxload("--summary " + c.name + " --path " + dir.path());
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_THAT(outcome.errors, HasSubstr(c.message));
+    }
+}
+
+TEST(Kxload, SaysThatAFileMayNotBeRead) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser may read any file";
+    const TempDir dir;
+    const std::string file = dir.write("secret.flt", FltFile().bytes());
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const Outcome outcome = runKxload(file);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.errors, HasSubstr("could not load " + file + ": permission denied\n"));
 }
 
 TEST(Kxload, SearchesTheFolderWhereAFileWasFoundAndSaysAsMuchAsAskedFor) {

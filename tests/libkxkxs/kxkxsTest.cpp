@@ -151,14 +151,28 @@ TEST_F(SceneList, AnEmptyListIsAnEmptyGroupAndWhiteSpaceAloneIsAnError) {
     EXPECT_THAT(notices.texts(), ElementsAre(parseFailure));
 }
 
-TEST_F(SceneList, AListThatIsNotFoundGivesNoNode) {
+TEST_F(SceneList, AListThatIsNotFoundGivesNoNodeAndSaysWhy) {
     const std::string tooDeep = folder.write(std::string(250, 'x') + "/far.kxs", "");
-    for (const std::string& name : {std::string("absent.kxs"), tooDeep}) {
+    folder.write("folder.kxs/scene.kxs", "");
+    const struct {
+        std::string name, why;
+    } cases[] = {
+        {"absent.kxs", ""},
+        {tooDeep, ": path too long"},
+        {"folder.kxs", ": is a directory"},
+    };
+    for (const auto& c : cases) {
         notices.clear();
-        EXPECT_FALSE(Scene::load(name));
-        EXPECT_THAT(notices.texts(),
-                    ElementsAre("kxdLoadFile_kxs: Could not find file \"" + name + "\"\n"));
+        EXPECT_FALSE(Scene::load(c.name));
+        EXPECT_THAT(notices.texts(), ElementsAre("kxdLoadFile_kxs: Could not find file \"" +
+                                                 c.name + "\"" + c.why + "\n"));
     }
+    // What a list names says why for itself, and the list then stops there.
+    EXPECT_EQ(load("model a.3ds model " + tooDeep + " model a.3ds").outline(),
+              "Group(SCS(Geode:a.3ds))");
+    EXPECT_THAT(notices.texts(), ElementsAre("kxdLoadFile_kxs: Could not find file \"" + tooDeep +
+                                                 "\": path too long\n",
+                                             loadFailure(tooDeep)));
 }
 
 TEST_F(SceneList, AListThatCannotBeOpenedIsAnEmptyGroup) {

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "kx/file.h"
@@ -13,35 +17,44 @@ namespace {
 
 using namespace support;
 
-TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponent) {
+TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponentAndSaysWhyItFindsNone) {
     const TempDir dir;
     const std::string whole = dir.write("second/tex/a.rgb", "");
     const std::string last = dir.write("first/a.rgb", "");
+    dir.write("first/tex/a.rgb/b", "");
     kxFilePath((dir.path() + "\\first::" + dir.path() + "/second/").c_str());
 
     const struct {
         std::string name, path;
+        const char* why;
     } cases[] = {
-        {whole, whole},
-        {"tex/a.rgb", whole},
-        {"tex\\a.rgb", whole},
-        {"../../elsewhere/a.rgb", last},
-        {"C:\\models\\a.rgb", last},
-        {"tex", ""},
-        {"/dev/zero", ""},
-        {"b.rgb", ""},
-        {"", ""},
+        {whole, whole, nullptr},
+        {"tex/a.rgb", whole, nullptr},  // past a folder of that name
+        {"tex\\a.rgb", whole, nullptr},
+        {"../../elsewhere/a.rgb", last, nullptr},
+        {"C:\\models\\a.rgb", last, nullptr},
+        {"tex", "", "is a directory"},
+        {"/dev/zero", "", "is not a regular file"},
+        {std::string(300, 'b'), "", "path too long"},
+        {"b.rgb", "", nullptr},
+        {"", "", nullptr},
     };
     for (const auto& c : cases) {
         char path[256] = "stale";
         EXPECT_EQ(kxFindFile(c.name.c_str(), path, KxFileReadable), !c.path.empty()) << c.name;
         EXPECT_EQ(path, c.path);
+        const char* why = kxWhyNotFound(c.name.c_str(), sizeof path, KxFileReadable);
+        EXPECT_STREQ(why, c.why) << c.name;
     }
 
     std::vector<char> exact(last.size() + 1);
     EXPECT_TRUE(kxFindFile("a.rgb", exact, KxFileReadable));
+    EXPECT_EQ(kxWhyNotFound("a.rgb", exact.size(), KxFileReadable), nullptr);
     exact.pop_back();
     EXPECT_FALSE(kxFindFile("a.rgb", exact, KxFileReadable));
+    EXPECT_STREQ(kxWhyNotFound("a.rgb", exact.size(), KxFileReadable), "path too long");
+    // Even the superuser may not run a file that nobody may run.
+    EXPECT_STREQ(kxWhyNotFound("a.rgb", PATH_MAX, X_OK), "permission denied");
     kxFilePath(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <string_view>
@@ -19,27 +20,75 @@ std::string withSlashes(std::string text) {
     return text;
 }
 
-bool tryPath(const std::string& candidate, std::span<char> path, int access) {
-    struct stat status;
-    if (candidate.size() >= path.size() || stat(candidate.c_str(), &status) != 0 ||
-        !S_ISREG(status.st_mode) || ::access(candidate.c_str(), access) != 0) {
-        return false;
+/// What a search meets at one place, with the words that tell a user why it does not take it.
+enum class Finding { nothing, file, directory, special, denied, tooLong };
+
+const char* whyNot(Finding finding) {
+    switch (finding) {
+        case Finding::directory: return "is a directory";
+        case Finding::special: return "is not a regular file";
+        case Finding::denied: return "permission denied";
+        case Finding::tooLong: return "path too long";
+        case Finding::nothing:
+        case Finding::file: break;
     }
-    std::copy_n(candidate.c_str(), candidate.size() + 1, path.data());
-    return true;
+    return nullptr;
 }
 
-bool tryEachFolder(const std::string& name, std::span<char> path, int access) {
-    std::string_view folders = searchPath ? std::string_view(*searchPath) : "";
-    while (!folders.empty()) {
-        std::string folder(folders.substr(0, folders.find(':')));
-        folders.remove_prefix(std::min(folder.size() + 1, folders.size()));
-        if (folder.empty()) continue;
-        if (!folder.ends_with('/')) folder += '/';
-        if (tryPath(withSlashes(folder) + name, path, access)) return true;
+Finding examine(const std::string& candidate, std::size_t pathSize, int access) {
+    struct stat status;
+    if (stat(candidate.c_str(), &status) != 0) {
+        if (errno == ENAMETOOLONG) return Finding::tooLong;
+        return errno == EACCES ? Finding::denied : Finding::nothing;
     }
-    return false;
+    if (S_ISDIR(status.st_mode)) return Finding::directory;
+    if (!S_ISREG(status.st_mode)) return Finding::special;
+    if (::access(candidate.c_str(), access) != 0) return Finding::denied;
+    return candidate.size() < pathSize ? Finding::file : Finding::tooLong;
 }
+
+/// One search for a name, place by place, until it finds the file.
+class Search {
+public:
+    Search(const char* name, std::size_t pathSize, int access)
+        : pathSize_(pathSize), access_(access) {
+        const std::string wanted = withSlashes(name ? name : "");
+        if (wanted.empty() || tryPlace(wanted) || tryEachFolder(wanted)) return;
+        const std::size_t slash = wanted.rfind('/');
+        if (slash != std::string::npos) tryEachFolder(wanted.substr(slash + 1));
+    }
+
+    /// Empty when there is none.
+    const std::string& found() const { return found_; }
+
+    /// What stood at the first place where anything stood.
+    Finding first() const { return first_; }
+
+private:
+    bool tryPlace(const std::string& candidate) {
+        const Finding finding = examine(candidate, pathSize_, access_);
+        if (first_ == Finding::nothing) first_ = finding;
+        if (finding == Finding::file) found_ = candidate;
+        return finding == Finding::file;
+    }
+
+    bool tryEachFolder(const std::string& name) {
+        std::string_view folders = searchPath ? std::string_view(*searchPath) : "";
+        while (!folders.empty()) {
+            std::string folder(folders.substr(0, folders.find(':')));
+            folders.remove_prefix(std::min(folder.size() + 1, folders.size()));
+            if (folder.empty()) continue;
+            if (!folder.ends_with('/')) folder += '/';
+            if (tryPlace(withSlashes(folder) + name)) return true;
+        }
+        return false;
+    }
+
+    std::size_t pathSize_;
+    int access_;
+    Finding first_ = Finding::nothing;
+    std::string found_;
+};
 
 }  // namespace
 
@@ -53,12 +102,14 @@ const char* kxGetFilePath() {
 
 int kxFindFile(const char* name, std::span<char> path, int access) {
     if (path.empty()) return 0;
-    const std::string wanted = withSlashes(name ? name : "");
-    path[0] = '\0';
-    if (wanted.empty()) return 0;
-    if (tryPath(wanted, path, access) || tryEachFolder(wanted, path, access)) return 1;
-    const std::size_t slash = wanted.rfind('/');
-    return slash != std::string::npos && tryEachFolder(wanted.substr(slash + 1), path, access);
+    const Search search(name, path.size(), access);
+    std::copy_n(search.found().c_str(), search.found().size() + 1, path.data());
+    return !search.found().empty();
+}
+
+const char* kxWhyNotFound(const char* name, std::size_t pathSize, int access) {
+    const Search search(name, pathSize, access);
+    return search.found().empty() ? whyNot(search.first()) : nullptr;
 }
 
 FILE* kxdOpenFile(const char* name) {

@@ -62,23 +62,26 @@ TEST_F(Textures, ThatCannotBeHadAreReportedOnce) {
     const std::string broken = database.add("broken.rgb", "no image");
     const std::string clip = database.add("broken.ct", "no clip texture");
     database.add("broken.rgb.attr", "");
+    database.add("folder.rgb/a.rgb", RgbImage::filled(1, 1, {0}).verbatim());
     FltFile file = FltFile().texture(0, "missing.rgb").texture(1, "bare.rgb");
-    file.texture(2, "broken.rgb").texture(3, "broken.ct");
+    file.texture(2, "broken.rgb").texture(3, "broken.ct").texture(4, "folder.rgb");
     const std::vector<FltFace> faces{
-        {.texture = 0}, {.texture = 1}, {.texture = 2}, {.texture = 3}};
+        {.texture = 0}, {.texture = 1}, {.texture = 2}, {.texture = 3}, {.texture = 4}};
     const Scene scene = database.load(withFaces(withFaces(file, faces), faces));
 
     EXPECT_THAT(notices.texts(), ElementsAre("  could not find texture file missing.rgb",
                                              "  could not load attribute file for texture " + bare,
                                              "  could not load texture file " + broken,
                                              testing::StartsWith("kxdLoadClipTexture: "),
-                                             "  could not load texture file " + clip));
+                                             "  could not load texture file " + clip,
+                                             "  could not find texture file folder.rgb: is a "
+                                             "directory"));
     std::vector<bool> isTextured;
     for (const kxGeoSet* geoSet : scene.geoSets()) {
         isTextured.push_back(textureOf(geoSet->getGState()));
         EXPECT_EQ(bool(geoSet->texCoords()), isTextured.back());
     }
-    EXPECT_THAT(isTextured, ElementsAre(0, 1, 1, 0, 0, 1, 1, 0));
+    EXPECT_THAT(isTextured, ElementsAre(0, 1, 1, 0, 0, 0, 1, 1, 0, 0));
     EXPECT_EQ(kxGetNum(palette->textures), 2);
 }
 

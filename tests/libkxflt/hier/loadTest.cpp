@@ -35,6 +35,12 @@ TEST(Load, ABadFileGivesItsMessageAndDoesNotSpoilTheNext) {
     database.add("text.flt", "This is no model.");
     database.add("cut.flt", good.substr(0, good.size() - 20));
     database.add("stub.flt", good.substr(0, good.size() - 6));
+    database.add("folder.flt/good.flt", good);
+    // Found, were its path not longer than the search can hold.
+    const std::string far = std::string(250, 'x') + "/far.flt";
+    database.add(far, good);
+    const std::string farReason = "  could not find " + far + ": path too long";
+    const std::string farVerdict = "  file " + far + " not loaded.";
 
     const struct {
         const char *name, *reason, *verdict;
@@ -45,6 +51,9 @@ TEST(Load, ABadFileGivesItsMessageAndDoesNotSpoilTheNext) {
         {"text.flt", "  invalid Flight header in /", "  file text.flt not loaded."},
         {"cut.flt", "bailing out", "  error converting cut.flt, not loaded."},
         {"stub.flt", "depth 2, bailing out", "  error converting stub.flt, not loaded."},
+        {"folder.flt", "  could not find folder.flt: is a directory",
+         "  file folder.flt not loaded."},
+        {far.c_str(), farReason.c_str(), farVerdict.c_str()},
     };
     for (const auto& c : cases) {
         const Notices notices;

@@ -128,12 +128,17 @@ TEST(External, ACircleOfReferencesEnds) {
 TEST(External, AMissingOrBrokenFileDoesNotFailTheLoad) {
     const Database database;
     database.add("broken.flt", FltFile().push().unitTriangle().raw(record(0, 4)));
+    database.add("folder.flt/main.flt", "");
     const Untidied untidied;
     const Notices notices;
-    const Scene scene =
-        database.load(FltFile().external("lost").external("lost").external("broken.flt"));
+    const Scene scene = database.load(
+        FltFile().external("lost").external("lost").external("broken.flt").external("folder.flt"));
     EXPECT_EQ(scene.outline(), "Group:main.flt(Group(Group:lost) Group(Group:broken.flt(Geode)))");
     EXPECT_EQ(notices.count("  couldn't resolve external reference lost"), 1);
+    EXPECT_THAT(notices.texts(),
+                testing::IsSupersetOf({"  could not find folder.flt: is a directory",
+                                       "  couldn't resolve external reference "
+                                       "folder.flt"}));
 }
 
 TEST(Instances, AreCompleteWhateverTheirDefinitionHolds) {

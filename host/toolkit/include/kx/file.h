@@ -1,6 +1,7 @@
 // Finding files along the search path.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 
@@ -18,6 +19,12 @@ KX_API const char* kxGetFilePath();
 /// folder. A backslash counts as a slash. Only a regular file whose path fits `path`, with its NUL,
 /// is found. Returns 0, with an empty `path`, when there is none.
 KX_API int kxFindFile(const char* name, std::span<char> path, int access);
+
+/// Why `kxFindFile`, with a buffer of `pathSize` bytes, does not find the name: at the first place
+/// that it tries where something stands, that thing "is a directory", "is not a regular file",
+/// refuses the access ("permission denied"), or has a path that does not fit ("path too long").
+/// Null when nothing stands at any place, or when the name would be found.
+KX_API const char* kxWhyNotFound(const char* name, std::size_t pathSize, int access);
 
 /// Finds a file and opens it for reading; null when it cannot. The caller closes it.
 KX_API FILE* kxdOpenFile(const char* name);

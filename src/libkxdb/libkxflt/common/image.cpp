@@ -77,7 +77,13 @@ kx::Owned<char> readWhole(const char* path, std::size_t* size) {
 
 char* loadFltFile(const char* name, std::int64_t* size) {
     char path[fullPathSize];
-    if (!name || !kxFindFile(name, path, KxFileReadable)) return nullptr;
+    if (!name) return nullptr;
+    if (!kxFindFile(name, path, KxFileReadable)) {
+        if (const char* why = kxWhyNotFound(name, sizeof path, KxFileReadable)) {
+            kxNotify(KxNotifyWarning, KxNotifyResource, "  could not find %s: %s", name, why);
+        }
+        return nullptr;
+    }
     kxNotify(KxNotifyInfo, KxNotifyResource, "  loading file %s", path);
 
     std::size_t length = 0;

@@ -20,8 +20,8 @@ constexpr Field<std::uint32_t> wholeLength{4};
 constexpr std::size_t fullPathSize = 256;
 
 /// Finds a file on the search path and returns its checked image, to be freed with `kxDelete`.
-/// Gives null for a file that is not found, and null with a message for one that is unreadable,
-/// empty or of another format.
+/// Gives null for a file that is not there, and null with a message for one that is not found for
+/// another reason, or is unreadable, empty or of another format.
 char* loadFltFile(const char* name, std::int64_t* size);
 
 }  // namespace flt

@@ -43,7 +43,9 @@ int GetTextureFromDisk(kxTexture* detail, const FltAttrKey& key) {
     char path[texturePathSize];
     if (!kxFindFile(name, path, KxFileReadable)) {
         fltCacheTexEntry(CurWvFile, key.value, WV_TEXTURE_NOTFOUND, nullptr);
-        kxNotify(KxNotifyNotice, KxNotifyResource, "  could not find texture file %s", name);
+        const char* why = kxWhyNotFound(name, sizeof path, KxFileReadable);
+        kxNotify(KxNotifyNotice, KxNotifyResource, "  could not find texture file %s%s%s", name,
+                 why ? ": " : "", why ? why : "");
         return -1;
     }
     const char* attributes = GetTextureAttr(path);

@@ -75,8 +75,8 @@ WvFile* FindWvFile(WvFile* holder, const Conversion& conversion) {
 /// Converts a referenced file under its root group. False if it cannot be read.
 bool walkFile(WvFile* file, const char* name, const std::optional<FileId>& id, char* adapter) {
     std::int64_t size = 0;
-    const kx::Owned<char> image(id ? loadFltFile(name, &size) : nullptr);
-    const bool isRepeat = image && expansion.hasRead(*id);
+    const kx::Owned<char> image(loadFltFile(name, &size));
+    const bool isRepeat = image && id && expansion.hasRead(*id);
     if (!expansion.payForReading(id, size) || !image) return false;
     const std::int64_t memoryBefore = expansion.unpaidMemory();
 
