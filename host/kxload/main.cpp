@@ -1,7 +1,10 @@
 // kxload: loads model files through the plug-ins, and prints the scenes that they give.
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "kx/clipCenterNode.h"
 #include "kx/file.h"
@@ -13,7 +16,7 @@
 namespace kxload {
 namespace {
 
-enum ExitStatus { allLoaded = 0, notAllLoaded = 1, wrongCommandLine = 2 };
+enum ExitStatus { allLoaded = 0, notAllLoaded = 1, notAllWritten = 1, wrongCommandLine = 2 };
 
 /// Sets the search path for a load: the folder where the name is found, then those of the options.
 /// Returns why the name is not found; null when it is.
@@ -58,10 +61,19 @@ bool show(const std::string& file, const Options& options) {
     return true;
 }
 
+/// Whether what was printed has reached standard output. What cannot be written is as lost as what
+/// cannot be loaded, and the reason is told while it is fresh.
+bool flushOutput() {
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) return true;
+    std::fprintf(stderr, "kxload: could not write the output: %s\n", std::strerror(errno));
+    return false;
+}
+
 ExitStatus run(const Options& options) {
     if (options.help) {
         std::fputs(usage, stdout);
-        return allLoaded;
+        return flushOutput() ? allLoaded : notAllWritten;
     }
     kxNotifyLevel(options.notifyLevel);
     for (const auto& mode : options.modes) kxdConverterMode("flt", mode.number, mode.value);
@@ -69,6 +81,7 @@ ExitStatus run(const Options& options) {
     ExitStatus status = allLoaded;
     for (const std::string& file : options.files) {
         if (!show(file, options)) status = notAllLoaded;
+        if (!flushOutput()) return notAllWritten;
     }
     return status;
 }

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace support;
+using namespace std::string_literals;
 using testing::HasSubstr;
 
 TEST(Kxload, PrintsTheTreeAndTheSummaryOfEveryPath) {
@@ -55,6 +56,16 @@ TEST(Kxload, GoesOnBehindAFileThatFailsAndThenReportsIt) {
               "summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,0,0 max=1,1,2\n");
     EXPECT_THAT(outcome.errors, HasSubstr("could not load absent.probe: no such file\n"));
     EXPECT_THAT(outcome.errors, HasSubstr("no loader for the extension of \"a.unknown\""));
+}
+
+TEST(Kxload, OutputThatCannotBeWrittenIsAFailure) {
+    const TempDir dir;
+    const std::string file = dir.write("a.probe", "");
+    for (const std::string& arguments : {file, file + " " + file, "--help"s}) {
+        const Outcome outcome = runKxload(arguments + " >/dev/full");
+        EXPECT_EQ(outcome.status, 1) << arguments;
+        EXPECT_EQ(outcome.errors, "kxload: could not write the output: No space left on device\n");
+    }
 }
 
 TEST(Kxload, SaysWhyAFileThatIsThereIsNotLoaded) {
