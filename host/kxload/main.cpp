@@ -1,41 +1,20 @@
 // kxload: loads model files through the plug-ins, and prints the scenes that they give.
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 
 #include "kx/clipCenterNode.h"
-#include "kx/file.h"
 #include "kx/frame.h"
 #include "kx/loader.h"
 #include "options.h"
+#include "search.h"
 #include "tree.h"
 
 namespace kxload {
 namespace {
 
 enum ExitStatus { allLoaded = 0, notAllLoaded = 1, notAllWritten = 1, wrongCommandLine = 2 };
-
-/// Sets the search path for a load: the folder where the name is found, then those of the options.
-/// Returns why the name is not found; null when it is.
-const char* searchFor(std::filesystem::path name, const Options& options) {
-    while (name.extension() == ".lodfix") name.replace_extension();  // that names no file
-
-    kxFilePath(options.path.c_str());
-    char found[PATH_MAX];
-    const char* why = nullptr;
-    if (kxFindFile(name.c_str(), found, KxFileReadable)) {
-        name = found;
-    } else {
-        why = kxWhyNotFound(name.c_str(), sizeof found, KxFileReadable);
-        if (!why) why = "no such file";
-    }
-    kxFilePath(
-        ((name.has_parent_path() ? name.parent_path().string() : ".") + options.path).c_str());
-    return why;
-}
 
 void runFrames(kxNode& scene, const Options& options) {
     const kx::Ref<kxPipe> pipe = new kxPipe;
@@ -47,7 +26,7 @@ void runFrames(kxNode& scene, const Options& options) {
 }
 
 bool show(const std::string& file, const Options& options) {
-    const char* const why = searchFor(file, options);
+    const char* const why = searchFor(file, options.path);
     const kx::Ref<kxNode> scene = kxdLoadFile(file.c_str());
     if (!scene) {
         // Where the file is found, its loader has said why it gives nothing.

@@ -5,6 +5,7 @@
 
 #include "support/command.h"
 #include "support/fltFile.h"
+#include "support/rgbImage.h"
 #include "support/tempDir.h"
 
 namespace {
@@ -107,6 +108,30 @@ TEST(Kxload, SearchesTheFolderWhereAFileWasFoundAndSaysAsMuchAsAskedFor) {
     const Outcome outcome = runKxload("--notify 4 town/list.kxs.lodfix --path " + dir.path());
     EXPECT_THAT(outcome.output, HasSubstr("summary: nodes=6 "));
     EXPECT_THAT(outcome.errors, HasSubstr("Fixing LOD"));
+}
+
+TEST(Kxload, FindsWhatLiesBesideAFileWhateverItsFolderIsCalled) {
+    const TempDir dir;
+    const std::string folder = dir.path() + "/site:a";
+    dir.write("site:a/ref.flt", FltFile().push().triangleObject("o", {5, 0, 0}).pop().bytes());
+    dir.write("site:a/t.rgb", RgbImage::filled(2, 2, {9}).verbatim());
+    dir.write("site:a/t.rgb.attr", FltTextureAttributes().bytes().str());
+    const std::vector<FltVertex> corners{{.position = {0, 0, 0}, .uv = {{0, 0}}},
+                                         {.position = {1, 0, 0}, .uv = {{1, 0}}},
+                                         {.position = {0, 1, 0}, .uv = {{0, 1}}}};
+    FltFile main = FltFile().texture(0, "t.rgb").push().object().push();
+    main.face(corners, {.texture = 0}).pop().external("ref.flt").pop();
+    dir.write("site:a/main.flt", main.bytes());
+    dir.write("site:a/list.kxs", "model main.flt");
+
+    for (const std::string name : {"main.flt", "list.kxs", "main.flt.lodfix"}) {
+        const Outcome outcome = runKxload("'" + folder + "/" + name + "'");
+        EXPECT_EQ(outcome.status, 0) << name;
+        EXPECT_EQ(outcome.errors, "") << name;
+        EXPECT_THAT(outcome.output, HasSubstr("texture=\"t.rgb\""));
+        EXPECT_THAT(outcome.output,
+                    HasSubstr(" triangles=2 lines=0 points=0 terrain=0 min=0,0,0 max=6,1,0\n"));
+    }
 }
 
 TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
