@@ -57,7 +57,7 @@ const char* searchFor(const std::string& name, const std::string& folders) {
     if (kxFindFile(file.c_str(), found, KxFileReadable)) {
         file = found;
     } else {
-        why = kxWhyNotFound(file.c_str(), sizeof found, KxFileReadable);
+        why = kxWhyNotFound();
         if (!why) why = "no such file";
     }
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";

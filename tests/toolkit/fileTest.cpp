@@ -43,18 +43,20 @@ TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponentAndSaysWhyItFindsNo
         char path[256] = "stale";
         EXPECT_EQ(kxFindFile(c.name.c_str(), path, KxFileReadable), !c.path.empty()) << c.name;
         EXPECT_EQ(path, c.path);
-        const char* why = kxWhyNotFound(c.name.c_str(), sizeof path, KxFileReadable);
-        EXPECT_STREQ(why, c.why) << c.name;
+        EXPECT_STREQ(kxWhyNotFound(), c.why) << c.name;
     }
 
     std::vector<char> exact(last.size() + 1);
     EXPECT_TRUE(kxFindFile("a.rgb", exact, KxFileReadable));
-    EXPECT_EQ(kxWhyNotFound("a.rgb", exact.size(), KxFileReadable), nullptr);
     exact.pop_back();
     EXPECT_FALSE(kxFindFile("a.rgb", exact, KxFileReadable));
-    EXPECT_STREQ(kxWhyNotFound("a.rgb", exact.size(), KxFileReadable), "path too long");
+    EXPECT_STREQ(kxWhyNotFound(), "path too long");
     // Even the superuser may not run a file that nobody may run.
-    EXPECT_STREQ(kxWhyNotFound("a.rgb", PATH_MAX, X_OK), "permission denied");
+    char wide[PATH_MAX];
+    EXPECT_FALSE(kxFindFile("a.rgb", wide, X_OK));
+    EXPECT_STREQ(kxWhyNotFound(), "permission denied");
+    EXPECT_TRUE(kxFindFile("a.rgb", wide, KxFileReadable));
+    EXPECT_EQ(kxWhyNotFound(), nullptr);
     kxFilePath(nullptr);
 }
 

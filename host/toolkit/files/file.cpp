@@ -14,6 +14,7 @@
 namespace {
 
 std::optional<std::string> searchPath;
+thread_local const char* whyLastNotFound = nullptr;
 
 std::string withSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
@@ -101,15 +102,16 @@ const char* kxGetFilePath() {
 }
 
 int kxFindFile(const char* name, std::span<char> path, int access) {
+    whyLastNotFound = nullptr;
     if (path.empty()) return 0;
     const Search search(name, path.size(), access);
     std::copy_n(search.found().c_str(), search.found().size() + 1, path.data());
+    if (search.found().empty()) whyLastNotFound = whyNot(search.first());
     return !search.found().empty();
 }
 
-const char* kxWhyNotFound(const char* name, std::size_t pathSize, int access) {
-    const Search search(name, pathSize, access);
-    return search.found().empty() ? whyNot(search.first()) : nullptr;
+const char* kxWhyNotFound() {
+    return whyLastNotFound;
 }
 
 FILE* kxdOpenFile(const char* name) {

@@ -124,7 +124,7 @@ kxNode* kxdLoadFile_kxs(const char* name) {
     kxNotify(KxNotifyInfo, KxNotifyPrint, "kxdLoadFile_kxs: Loading \"%s\".\n", name);
     char path[kxs::pathSize];
     if (!kxFindFile(name, path, KxFileReadable)) {
-        const char* why = kxWhyNotFound(name, sizeof path, KxFileReadable);
+        const char* why = kxWhyNotFound();
         kxNotify(KxNotifyWarning, KxNotifyResource,
                  "kxdLoadFile_kxs: Could not find file \"%s\"%s%s\n", name, why ? ": " : "",
                  why ? why : "");

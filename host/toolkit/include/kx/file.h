@@ -1,7 +1,6 @@
 // Finding files along the search path.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 #include <span>
 
@@ -20,11 +19,11 @@ KX_API const char* kxGetFilePath();
 /// is found. Returns 0, with an empty `path`, when there is none.
 KX_API int kxFindFile(const char* name, std::span<char> path, int access);
 
-/// Why `kxFindFile`, with a buffer of `pathSize` bytes, does not find the name: at the first place
-/// that it tries where something stands, that thing "is a directory", "is not a regular file",
-/// refuses the access ("permission denied"), or has a path that does not fit ("path too long").
-/// Null when nothing stands at any place, or when the name would be found.
-KX_API const char* kxWhyNotFound(const char* name, std::size_t pathSize, int access);
+/// Why the last `kxFindFile` of this thread found nothing, though something stood at one of the
+/// places that it tried: at the first of those, that thing "is a directory", "is not a regular
+/// file", refused the access ("permission denied"), or had a path too long for the buffer ("path
+/// too long"). Null when nothing stood at any place, or when the file was found.
+KX_API const char* kxWhyNotFound();
 
 /// Finds a file and opens it for reading; null when it cannot. The caller closes it.
 KX_API FILE* kxdOpenFile(const char* name);

@@ -79,7 +79,7 @@ char* loadFltFile(const char* name, std::int64_t* size) {
     char path[fullPathSize];
     if (!name) return nullptr;
     if (!kxFindFile(name, path, KxFileReadable)) {
-        if (const char* why = kxWhyNotFound(name, sizeof path, KxFileReadable)) {
+        if (const char* why = kxWhyNotFound()) {
             kxNotify(KxNotifyWarning, KxNotifyResource, "  could not find %s: %s", name, why);
         }
         return nullptr;

@@ -42,8 +42,8 @@ int GetTextureFromDisk(kxTexture* detail, const FltAttrKey& key) {
 
     char path[texturePathSize];
     if (!kxFindFile(name, path, KxFileReadable)) {
+        const char* why = kxWhyNotFound();
         fltCacheTexEntry(CurWvFile, key.value, WV_TEXTURE_NOTFOUND, nullptr);
-        const char* why = kxWhyNotFound(name, sizeof path, KxFileReadable);
         kxNotify(KxNotifyNotice, KxNotifyResource, "  could not find texture file %s%s%s", name,
                  why ? ": " : "", why ? why : "");
         return -1;
