@@ -34,10 +34,12 @@ std::optional<std::string> aliasOf(const std::string& folder) {
     return aliases[folder] = alias;
 }
 
-/// The folder as the search path can hold it; empty when it cannot.
-std::string searchable(const std::string& folder, const std::string& file) {
+/// The folder as the search path can hold it; empty when it cannot. Only the folder of a file that
+/// is there holds anything to be found, so only its loss is told.
+std::string searchable(const std::string& folder, const std::string& file, bool isThere) {
     if (folder.find(':') == std::string::npos) return folder;
     if (const auto alias = aliasOf(folder)) return *alias;
+    if (!isThere) return {};
     std::fprintf(stderr,
                  "kxload: the folder of %s is not searched: its name holds ':', which separates "
                  "the folders of the search path\n",
@@ -61,7 +63,7 @@ const char* searchFor(const std::string& name, const std::string& folders) {
         if (!why) why = "no such file";
     }
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    kxFilePath((searchable(folder, name) + folders).c_str());
+    kxFilePath((searchable(folder, name, !why) + folders).c_str());
     return why;
 }
 

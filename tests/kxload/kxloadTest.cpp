@@ -132,6 +132,11 @@ TEST(Kxload, FindsWhatLiesBesideAFileWhateverItsFolderIsCalled) {
         EXPECT_THAT(outcome.output,
                     HasSubstr(" triangles=2 lines=0 points=0 terrain=0 min=0,0,0 max=6,1,0\n"));
     }
+    // A file that is not there has nothing beside it to lose.
+    const std::string lost = dir.path() + "/lost:site/main.flt";
+    EXPECT_EQ(runKxload("'" + lost + "'").errors, "warning:   file " + lost +
+                                                      " not loaded.\nkxload: could not load " +
+                                                      lost + ": no such file\n");
 }
 
 TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
