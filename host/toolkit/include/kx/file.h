@@ -19,10 +19,11 @@ KX_API const char* kxGetFilePath();
 /// is found. Returns 0, with an empty `path`, when there is none.
 KX_API int kxFindFile(const char* name, std::span<char> path, int access);
 
-/// Why the last `kxFindFile` of this thread found nothing, though something stood at one of the
-/// places that it tried: at the first of those, that thing "is a directory", "is not a regular
-/// file", refused the access ("permission denied"), or had a path too long for the buffer ("path
-/// too long"). Null when nothing stood at any place, or when the file was found.
+/// Why the last `kxFindFile` of this thread found nothing, though something stood in its way at one
+/// of the places that it tried: at the first of those, what stood there "is a directory", "is not a
+/// regular file", or had a path too long for the buffer or the system ("path too long"), or the
+/// file or a folder on the way to it refused the access ("permission denied"). Null when nothing
+/// stood in the way anywhere, or when the file was found.
 KX_API const char* kxWhyNotFound();
 
 /// Finds a file and opens it for reading; null when it cannot. The caller closes it.
