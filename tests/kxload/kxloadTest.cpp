@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -92,11 +91,11 @@ TEST(Kxload, SaysWhyAFileThatIsThereIsNotLoaded) {
 }
 
 TEST(Kxload, SaysThatAFileMayNotBeRead) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser may read any file";
     const TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     const std::string file = dir.write("secret.flt", FltFile().bytes());
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
-    const Outcome outcome = runKxload(file);
+    const Outcome outcome = runKxloadUnprivileged(file);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_THAT(outcome.errors, HasSubstr("could not load " + file + ": permission denied\n"));
 }

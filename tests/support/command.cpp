@@ -1,6 +1,7 @@
 #include "support/command.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -21,6 +22,12 @@ Outcome runCommand(const std::string& shellCommand) {
 
 Outcome runKxload(const std::string& arguments) {
     return runCommand("'" KXLOAD "' " + arguments);
+}
+
+Outcome runKxloadUnprivileged(const std::string& arguments) {
+    const std::string asNobody =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    return runCommand(asNobody + "'" KXLOAD "' " + arguments);
 }
 
 }  // namespace support

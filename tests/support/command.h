@@ -16,4 +16,8 @@ Outcome runCommand(const std::string& shellCommand);
 /// The kxload of this build.
 Outcome runKxload(const std::string& arguments);
 
+/// The same, but run by a user whom a file's mode can keep out: the user nobody, where the tests
+/// run as the superuser. What it reads must be open to all.
+Outcome runKxloadUnprivileged(const std::string& arguments);
+
 }  // namespace support
