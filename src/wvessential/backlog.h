@@ -26,6 +26,24 @@ auto findSorted(Entries& sorted, Entries& backlog, CompareWithKey compareWithKey
     return nullptr;
 }
 
+/// Of the entries for which `compareWithKey(entry)` is 0, the lowest, or null.
+template <class Entries, class CompareWithKey>
+auto findLowestSorted(Entries& sorted, Entries& backlog, CompareWithKey compareWithKey)
+    -> decltype(&sorted[0]) {
+    decltype(&sorted[0]) lowest = nullptr;
+    for (Entries* entries : {&sorted, &backlog}) {
+        const Place place = entries->search(compareWithKey);
+        if (!place.found) continue;
+        // Equal entries stand together, and the search may land on any of them.
+        std::uint32_t first = place.position;
+        while (first > 0 && compareWithKey((*entries)[first - 1]) == 0) --first;
+        for (; first < entries->size() && compareWithKey((*entries)[first]) == 0; ++first) {
+            if (!lowest || (*entries)[first] < *lowest) lowest = &(*entries)[first];
+        }
+    }
+    return lowest;
+}
+
 /// Of the entries for which `compareWithKey(entry)` is not negative, the first in the order of
 /// both, or null. `order(a, b)` compares two entries three ways.
 template <class Entries, class CompareWithKey, class Order>

@@ -99,6 +99,12 @@ struct WVIXA_IndexArray {
         return entry ? std::optional<int>(*entry) : std::nullopt;
     }
 
+    /// The lowest position of the elements with this key. Like find, it leaves the backlog waiting.
+    std::optional<int> findLowest(const Key& key) const {
+        const int* entry = wv::findLowestSorted(index, backlog, comparingWith(key));
+        return entry ? std::optional<int>(*entry) : std::nullopt;
+    }
+
     /// The position of an element with the first key that is not below this one. Like find, and
     /// unlike searchIndex, it leaves the backlog waiting.
     std::optional<int> findFirstFrom(const Key& key) const {
