@@ -1,6 +1,9 @@
 // The sorted index would serve, but it has to be scanned over all points whose x is within the
 // fuzz, and terrain has whole columns of those. So the points are also hashed by their cells in a
 // grid. Points that did not merge lie at least the fuzz apart, which bounds the number in a cell.
+// Neither the index nor the grid sees a point changed at its address, so the points whose addresses
+// were given out are kept aside with the values under which they are held, and each search first
+// moves those that changed.
 #include "wvgeom/pointSearch.h"
 
 #include <algorithm>
@@ -15,15 +18,17 @@ namespace wv {
 namespace {
 
 constexpr int endOfChain = -1;
+constexpr int notLent = -1;
 
-/// What the grid needs to know of a kind of table: the coordinates of its points, and whether the
-/// distance counts each of them.
+/// What the grid needs to know of a kind of table: the coordinates of its points, whether the
+/// distance counts each of them, and the order of its index.
 template <class Table>
 struct Space;
 
 template <>
 struct Space<G2D_PtTable> {
     using Pt = G2D_Pt;
+    using Order = PtIxCompare;
     static constexpr int axes = 2;
     static std::array<double, axes> coordinates(const G2D_Pt& p) { return {p.x, p.y}; }
     static bool measures(const G2D_PtTable&, int) { return true; }
@@ -32,6 +37,7 @@ struct Space<G2D_PtTable> {
 template <>
 struct Space<G3D_PtTable> {
     using Pt = G3D_Pt;
+    using Order = ComparePts3D;
     static constexpr int axes = 3;
     static std::array<double, axes> coordinates(const G3D_Pt& p) { return {p.x, p.y, p.z}; }
     static bool measures(const G3D_PtTable& table, int axis) { return axis < 2 || table.usez; }
@@ -110,7 +116,7 @@ public:
         table_.nextInChain[id] = std::exchange(chainOf(cellOf(table_.points[id])), id);
     }
 
-    /// False when the point is not in the chain of its cell, having been changed at its address.
+    /// False when the point is not in the chain of its cell, having been changed behind the table.
     bool unlink(int id) const {
         int* entry = &chainOf(cellOf(table_.points[id]));
         while (*entry != id && *entry != endOfChain) entry = &table_.nextInChain[*entry];
@@ -159,9 +165,69 @@ private:
 using PlaneGrid = Grid<G2D_PtTable>;
 using SpaceGrid = Grid<G3D_PtTable>;
 
+/// Whether point `id` stands before point `rival` in the order of the index, in which equal points
+/// stand by id.
+template <class Table>
+bool sortsBefore(const Table& table, int id, int rival) {
+    const int order = Space<Table>::Order::compare(table.points[id], table.points[rival]);
+    return order < 0 || (order == 0 && id < rival);
+}
+
+/// Moves a point in the index, and in the hash table where there is one.
+template <class Table>
+void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& to) {
+    if (table.chains.isEmpty()) return table.points.set(id, to);  // the next search hashes it
+    const Grid<Table> grid(table);
+    const bool wasInItsCell = grid.unlink(id);
+    table.points.set(id, to);
+    if (wasInItsCell) {
+        grid.link(id);
+    } else {
+        forgetCells(table);
+    }
+}
+
+template <class Table>
+void lendPoint(Table& table, int id) {
+    IntArray& place = table.lentPlace;
+    if (place.size() <= static_cast<std::uint32_t>(id)) place.resize(table.points.size(), notLent);
+    if (place[id] != notLent) return;
+    place[id] = static_cast<int>(table.lent.append(id));
+    table.lentAs.append(table.points[id]);
+}
+
+template <class Table>
+void settleLentPoints(const Table& lender) {
+    if (lender.lent.isEmpty()) return;
+    // Only a table that is not const gives out addresses, and what the table holds for each point
+    // is as it was: only where the index and the hash table hold it changes.
+    Table& table = const_cast<Table&>(lender);
+    using Order = typename Space<Table>::Order;
+    // Each changed point first takes back the value under which it is held, so that the index and
+    // the hash table hold every point as it is while they are moved one at a time.
+    const std::uint32_t count = table.lent.size();
+    for (std::uint32_t place = 0; place < count; ++place) {
+        auto& point = table.points[table.lent[place]];
+        if (Order::compare(point, table.lentAs[place]) != 0) std::swap(point, table.lentAs[place]);
+    }
+    for (std::uint32_t place = 0; place < count; ++place) {
+        const int id = table.lent[place];
+        const auto& to = table.lentAs[place];
+        if (Order::compare(table.points[id], to) != 0) moveInIndexAndCells(table, id, to);
+    }
+}
+
+template <class Table>
+void endLoansOf(Table& table) {
+    for (const int id : table.lent) table.lentPlace[id] = notLent;
+    table.lent.clear();
+    table.lentAs.clear();
+}
+
 /// The sorted index would have the search scan the points from the lower corner of the fuzz's
 /// square around p to the upper one, and the first after that, in order; so of those that the grid
-/// gives, only these count, and the first in order wins a tie.
+/// gives, only these count, and the first in order wins a tie. Points equal to the first after the
+/// upper corner count too: the lowest id among them is the first.
 std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, const G2D_Pt& p) {
     const G2D_PtIxArray& points = table.points;
     const G2D_Pt toCorner{table.fuzz, table.fuzz};
@@ -171,7 +237,8 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
     const auto isScanned = [&](int id) {
         const G2D_Pt& q = points[id];
         return PtIxCompare::compare(q, low) >= 0 &&
-               (PtIxCompare::compare(q, high) < 0 || id == lastScanned);
+               (PtIxCompare::compare(q, high) < 0 ||
+                (lastScanned && PtIxCompare::compare(q, points[*lastScanned]) == 0));
     };
 
     const double reach = 2.0 * table.fuzz;
@@ -182,8 +249,7 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
         const G2D_Pt& q = points[id];
         const G2D_Pt offset = q - p;
         const double distance = std::abs(offset.y) + std::abs(offset.x);
-        if (distance < best ||
-            (distance == best && match && PtIxCompare::compare(q, points[*match]) < 0)) {
+        if (distance < best || (distance == best && match && sortsBefore(table, id, *match))) {
             best = distance;
             match = id;
         }
@@ -193,10 +259,10 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
 
 /// Of two points at one distance from p, one that sorts before p beats one that sorts after it, and
 /// on either side the one that sorts closer wins.
-bool winsTie(const G3D_Pt& q, const G3D_Pt& rival, const G3D_Pt& p) {
-    const int side = ComparePts3D::compare(q, p);
-    if (side != ComparePts3D::compare(rival, p)) return side < 0;
-    return ComparePts3D::compare(rival, q) == side;
+bool winsTie(const G3D_PtTable& table, int id, int rival, const G3D_Pt& p) {
+    const int side = ComparePts3D::compare(table.points[id], p);
+    if (side != ComparePts3D::compare(table.points[rival], p)) return side < 0;
+    return sortsBefore(table, rival, id) == (side < 0);
 }
 
 std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, const G3D_Pt& p) {
@@ -209,7 +275,7 @@ std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, 
         const G3D_Pt offset = q - p;
         const double distance =
             std::abs(offset.x) + std::abs(offset.y) + (table.usez ? std::abs(offset.z) : 0.0);
-        if (distance < best || (distance == best && match && winsTie(q, table.points[*match], p))) {
+        if (distance < best || (distance == best && match && winsTie(table, id, *match, p))) {
             best = distance;
             match = id;
         }
@@ -222,29 +288,53 @@ std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, 
 // The equal point is found in the sorted index, which leaves its backlog waiting, so that the grid
 // is only built for a table with a fuzz.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
-    if (const std::optional<int> equal = table.points.find(p)) return equal;
+    settleLentPoints(table);
+    if (const std::optional<int> equal = table.points.findLowest(p)) return equal;
     if (!PlaneGrid::hasSurroundings(table, p)) return std::nullopt;
     return findNearest(table, PlaneGrid(table), p);
 }
 
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
+    settleLentPoints(table);
     const SpaceGrid grid(table);
     std::optional<int> equal;
     grid.visitCell(grid.cellOf(p), [&](int id) {
-        if (ComparePts3D::compare(table.points[id], p) == 0) equal = id;
+        if (ComparePts3D::compare(table.points[id], p) == 0 && (!equal || id < *equal)) equal = id;
     });
     return equal || !SpaceGrid::hasSurroundings(table, p) ? equal : findNearest(table, grid, p);
 }
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
-    const SpaceGrid grid(table);
-    const bool wasInItsCell = grid.unlink(id);
-    table.points.set(id, to);
-    if (wasInItsCell) {
-        grid.link(id);
-    } else {
-        forgetCells(table);
+    settleLentPoints(table);
+    moveInIndexAndCells(table, id, to);
+    const IntArray& place = table.lentPlace;  // a point lent out is now held under its new value
+    if (static_cast<std::uint32_t>(id) < place.size() && place[id] != notLent) {
+        table.lentAs[place[id]] = to;
     }
+}
+
+void lendPt(G2D_PtTable& table, int id) {
+    lendPoint(table, id);
+}
+
+void lendPt(G3D_PtTable& table, int id) {
+    lendPoint(table, id);
+}
+
+void settleLentPts(const G2D_PtTable& table) {
+    settleLentPoints(table);
+}
+
+void settleLentPts(const G3D_PtTable& table) {
+    settleLentPoints(table);
+}
+
+void endLoans(G2D_PtTable& table) {
+    endLoansOf(table);
+}
+
+void endLoans(G3D_PtTable& table) {
+    endLoansOf(table);
 }
 
 void forgetCells(G2D_PtTable& table) {

@@ -3,6 +3,13 @@
 // A point that is looked up or entered matches an equal one, or else the nearest of those around
 // it. By Manhattan distance, a stored point nearer than the fuzz always gives a match, and one at
 // twice the fuzz or more is never the match.
+//
+// A stored point may be changed at the address that GetRef gives, until the next point is stored.
+// The searches then find it where it now lies, as if it had been stored there under its id, whether
+// or not it keeps its place in the order of the points; it merges with no other point, and the box
+// stays as it was. Points that such a change makes equal sort by id, so that a point equal to them
+// finds the one with the lowest. Until a point is stored, each search also looks over every point
+// whose address was taken.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +24,11 @@ struct G2D_PtTable {
     double fuzz;
     /// A hash table that the search keeps: the first id of each chain, and the one after each id.
     mutable IntArray chains, nextInChain;
+    /// The points whose addresses were given out since a point was last stored: their ids, the
+    /// value under which the index and the hash table hold each, and for each id its place here.
+    IntArray lent;
+    G2D_PtArray lentAs;
+    IntArray lentPlace;
 };
 
 struct G3D_PtTable {
@@ -27,6 +39,11 @@ struct G3D_PtTable {
     int usez;  ///< whether z counts in the distance; it always counts for equality
     /// A hash table that the search keeps: the first id of each chain, and the one after each id.
     mutable IntArray chains, nextInChain;
+    /// The points whose addresses were given out since a point was last stored: their ids, the
+    /// value under which the index and the hash table hold each, and for each id its place here.
+    IntArray lent;
+    G3D_PtArray lentAs;
+    IntArray lentPlace;
 };
 
 /// New and Copy give null when there is no memory.
@@ -41,7 +58,7 @@ KX_API void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig);
 KX_API void G2D_PtTableMakeEmpty(G2D_PtTable* table);
 KX_API int G2D_PtTableLength(const G2D_PtTable* table);
 KX_API G2D_Pt G2D_PtTableGet(const G2D_PtTable* table, int id);
-/// The address lasts until the next point is stored.
+/// The address lasts until the next point is stored; the point may be changed there.
 KX_API G2D_Pt* G2D_PtTableGetRef(G2D_PtTable* table, int id);
 /// The id of the match, or else of the point newly stored.
 KX_API int G2D_PtTableEnter(G2D_PtTable* table, const G2D_Pt* p);
@@ -57,7 +74,7 @@ KX_API void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig);
 KX_API void G3D_PtTableMakeEmpty(G3D_PtTable* table);
 KX_API int G3D_PtTableLength(const G3D_PtTable* table);
 KX_API G3D_Pt G3D_PtTableGet(const G3D_PtTable* table, int id);
-/// A point that is changed at this address is not found again until it is passed to Set.
+/// The address lasts until the next point is stored; the point may be changed there, as by Set.
 KX_API G3D_Pt* G3D_PtTableGetRef(G3D_PtTable* table, int id);
 /// Merges nothing, and leaves the table's box as it is.
 KX_API void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p);

@@ -28,6 +28,9 @@ void G2D_PtTableInit(G2D_PtTable* table, double fuzz, WVMEMMGR_MemoryMgr* memmgr
     table->points.init(memmgr);
     table->chains.init(memmgr);
     table->nextInChain.init(memmgr);
+    table->lent.init(memmgr);
+    table->lentAs.init(memmgr);
+    table->lentPlace.init(memmgr);
     G2D_InitMbr(&table->mbr);
 }
 
@@ -42,20 +45,26 @@ void G2D_PtTablePurge(G2D_PtTable* table) {
     table->points.purge();
     table->chains.purge();
     table->nextInChain.purge();
+    table->lent.purge();
+    table->lentAs.purge();
+    table->lentPlace.purge();
 }
 
 void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
     WV_ASSERT(table);
     WV_ASSERT(orig);
+    wv::settleLentPts(*orig);
     table->points.beCopyOf(orig->points);
     table->fuzz = orig->fuzz;
     table->mbr = orig->mbr;
     wv::forgetCells(*table);
+    wv::endLoans(*table);
 }
 
 void G2D_PtTableMakeEmpty(G2D_PtTable* table) {
     table->points.clear();
     wv::forgetCells(*table);
+    wv::endLoans(*table);
     G2D_InitMbr(&table->mbr);
 }
 
@@ -69,13 +78,17 @@ G2D_Pt G2D_PtTableGet(const G2D_PtTable* table, int id) {
 }
 
 G2D_Pt* G2D_PtTableGetRef(G2D_PtTable* table, int id) {
-    return &table->points[id];
+    G2D_Pt* p = &table->points[id];
+    wv::lendPt(*table, id);
+    return p;
 }
 
 int G2D_PtTableEnter(G2D_PtTable* table, const G2D_Pt* p) {
     if (int id = 0; G2D_PtTableContains(table, p, &id)) return id;
     G2D_UnionMbrWithPt(&table->mbr, p);
-    return table->points.append(*p);
+    const int id = table->points.append(*p);
+    wv::endLoans(*table);  // no address given out lasts past a store
+    return id;
 }
 
 int G2D_PtTableContains(const G2D_PtTable* table, const G2D_Pt* p, int* id) {

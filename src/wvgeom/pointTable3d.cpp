@@ -29,6 +29,9 @@ void G3D_PtTableInit(G3D_PtTable* table, double fuzz, int usez, WVMEMMGR_MemoryM
     table->points.init(memmgr);
     table->chains.init(memmgr);
     table->nextInChain.init(memmgr);
+    table->lent.init(memmgr);
+    table->lentAs.init(memmgr);
+    table->lentPlace.init(memmgr);
     G3D_InitMbr(&table->mbr);
 }
 
@@ -37,6 +40,9 @@ void G3D_PtTablePurge(G3D_PtTable* table) {
     table->points.purge();
     table->chains.purge();
     table->nextInChain.purge();
+    table->lent.purge();
+    table->lentAs.purge();
+    table->lentPlace.purge();
 }
 
 void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig) {
@@ -44,8 +50,10 @@ void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig) {
     WV_ASSERT(orig);
     table->usez = orig->usez;
     table->mbr = orig->mbr;
+    wv::settleLentPts(*orig);
     table->points.beCopyOf(orig->points);
     wv::forgetCells(*table);
+    wv::endLoans(*table);
 }
 
 void G3D_PtTableMakeEmpty(G3D_PtTable* table) {
@@ -65,7 +73,9 @@ G3D_Pt G3D_PtTableGet(const G3D_PtTable* table, int id) {
 
 G3D_Pt* G3D_PtTableGetRef(G3D_PtTable* table, int id) {
     WV_ASSERT(table);
-    return &table->points[id];
+    G3D_Pt* p = &table->points[id];
+    wv::lendPt(*table, id);
+    return p;
 }
 
 void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p) {
@@ -76,7 +86,9 @@ void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p) {
 int G3D_PtTableEnter(G3D_PtTable* table, const G3D_Pt* p) {
     if (int id = 0; G3D_PtTableContains(table, p, &id)) return id;
     G3D_UnionMbrWithPt(&table->mbr, p);
-    return table->points.append(*p);
+    const int id = table->points.append(*p);
+    wv::endLoans(*table);  // no address given out lasts past a store
+    return id;
 }
 
 int G3D_PtTableContains(const G3D_PtTable* table, const G3D_Pt* p, int* pid) {

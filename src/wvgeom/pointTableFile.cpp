@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/byteOrder.h"
+#include "wvgeom/pointSearch.h"
 #include "wvgeom/pointTable.h"
 
 namespace {
@@ -61,6 +62,7 @@ bool isInKeyOrder(const G3D_PtIxArray& points) {
 }  // namespace
 
 int G3D_WritePointTable(const G3D_PtTable* table, std::FILE* file) {
+    wv::settleLentPts(*table);
     if (!write<std::int32_t>(file, G3D_PtTableLength(table)) || !write(file, table->fuzz) ||
         !write<std::int32_t>(file, table->usez)) {
         return 0;

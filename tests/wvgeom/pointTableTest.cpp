@@ -2,9 +2,10 @@
 #include <array>
 #include <cfloat>
 #include <chrono>
+#include <climits>
 #include <cmath>
-#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace {
 
 using testing::FieldsAre;
+using Xy = std::array<double, 2>;
 using Xyz = std::array<double, 3>;
 
 int enter(G3D_PtTable* table, G3D_Pt p) {
@@ -27,15 +29,69 @@ int enter(G2D_PtTable* table, G2D_Pt p) {
     return G2D_PtTableEnter(table, &p);
 }
 
-/// The rule of the table, with nothing done for speed.
+/// The id found, or -1.
+int contains(const G2D_PtTable* table, G2D_Pt p) {
+    int id = -1;
+    return G2D_PtTableContains(table, &p, &id) ? id : -1;
+}
+
+int contains(const G3D_PtTable* table, G3D_Pt p) {
+    int id = -1;
+    return G3D_PtTableContains(table, &p, &id) ? id : -1;
+}
+
+G2D_Pt* addressOf(G2D_PtTable* table, int id) {
+    return G2D_PtTableGetRef(table, id);
+}
+
+G3D_Pt* addressOf(G3D_PtTable* table, int id) {
+    return G3D_PtTableGetRef(table, id);
+}
+
+Xy coordinates(const G2D_Pt& p) {
+    return {p.x, p.y};
+}
+
+Xyz coordinates(const G3D_Pt& p) {
+    return {p.x, p.y, p.z};
+}
+
+G2D_Pt pointAt(const Xy& coordinates) {
+    return {coordinates[0], coordinates[1]};
+}
+
+G3D_Pt pointAt(const Xyz& coordinates) {
+    return {coordinates[0], coordinates[1], coordinates[2]};
+}
+
+/// What both plain tables do to enter a point, and to change one.
+template <class Plain, class Coordinates>
+int storeUnlessFound(Plain& plain, const Coordinates& p) {
+    if (const int id = plain.find(p); id >= 0) return id;
+    plain.byId.push_back(p);
+    const int id = static_cast<int>(plain.byId.size()) - 1;
+    plain.sorted.emplace(p, id);
+    return id;
+}
+
+template <class Plain, class Coordinates>
+void move(Plain& plain, int id, const Coordinates& to) {
+    plain.sorted.erase({plain.byId[id], id});
+    plain.byId[id] = to;
+    plain.sorted.emplace(to, id);
+}
+
+/// The rule of the table, with nothing done for speed. Equal points, which only a change of a
+/// stored point can give, sort by id.
 struct PlainTable {
     double fuzz;
     bool usez;
-    std::map<Xyz, int> ids;
+    std::set<std::pair<Xyz, int>> sorted;
+    std::vector<Xyz> byId;
 
-    int enter(const Xyz& p) {
-        const auto place = ids.lower_bound(p);
-        if (place != ids.end() && place->first == p) return place->second;
+    int find(const Xyz& p) const {
+        const auto place = sorted.lower_bound({p, INT_MIN});
+        if (place != sorted.end() && place->first == p) return place->second;
         int match = -1;
         double best = 2 * fuzz;
         const auto scan = [&](auto next, auto end) {
@@ -47,10 +103,12 @@ struct PlainTable {
                 best = std::min(best, distance);
             }
         };
-        scan(std::make_reverse_iterator(place), ids.rend());
-        scan(place, ids.end());
-        return match >= 0 ? match : ids.emplace(p, ids.size()).first->second;
+        scan(std::make_reverse_iterator(place), sorted.rend());
+        scan(place, sorted.end());
+        return match;
     }
+
+    int enter(const Xyz& p) { return storeUnlessFound(*this, p); }
 };
 
 // Whole numbers give columns, ties and distances right at the limit.
@@ -64,7 +122,7 @@ TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
     const auto below = [&](unsigned limit) { return static_cast<double>(random() % limit); };
     for (const auto& c : cases) {
         G3D_PtTable* table = G3D_PtTableNew(c.fuzz, c.usez, nullptr);
-        PlainTable plain{c.fuzz, c.usez, {}};
+        PlainTable plain{c.fuzz, c.usez, {}, {}};
         for (int i = 0; i < 4000; ++i) {
             const G3D_Pt p{below(c.side), below(c.side), below(c.height)};
             ASSERT_EQ(enter(table, p), plain.enter({p.x, p.y, p.z})) << c.side << " at " << i;
@@ -75,24 +133,30 @@ TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
 
 /// The rule of the table in the plane, with nothing done for speed: the points that sort from the
 /// lower corner of the fuzz's square around p to its upper corner, and the first one after that.
+/// Equal points sort by id.
 struct PlainFlatTable {
     double fuzz;
-    std::map<std::array<double, 2>, int> ids;
+    std::set<std::pair<Xy, int>> sorted;
+    std::vector<Xy> byId;
 
-    int enter(const std::array<double, 2>& p) {
-        if (const auto same = ids.find(p); same != ids.end()) return same->second;
-        const auto last = ids.lower_bound({p[0] + fuzz, p[1] + fuzz});
+    int find(const Xy& p) const {
+        const auto from = [&](const Xy& key) { return sorted.lower_bound({key, INT_MIN}); };
+        const auto same = from(p);
+        if (same != sorted.end() && same->first == p) return same->second;
+        const auto last = from({p[0] + fuzz, p[1] + fuzz});
         int match = -1;
         double best = 2 * fuzz;
-        for (auto next = ids.lower_bound({p[0] - fuzz, p[1] - fuzz}); next != ids.end(); ++next) {
+        for (auto next = from({p[0] - fuzz, p[1] - fuzz}); next != sorted.end(); ++next) {
             const auto& [q, id] = *next;
             const double distance = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]);
             if (distance < best) match = id;
             best = std::min(best, distance);
             if (next == last) break;
         }
-        return match >= 0 ? match : ids.emplace(p, ids.size()).first->second;
+        return match;
     }
+
+    int enter(const Xy& p) { return storeUnlessFound(*this, p); }
 };
 
 /// Values `step` apart from `start` on, of which one is drawn at random.
@@ -141,7 +205,7 @@ TEST(PointTable, InThePlaneMatchesAsAPlainScanOfTheSortedPointsWould) {
         std::mt19937 random(7);
         const auto offset = [&] { return c.nearLimits ? offsetToALimit(random, c.fuzz) : 0; };
         G2D_PtTable* table = G2D_PtTableNew(c.fuzz, nullptr);
-        PlainFlatTable plain{c.fuzz, {}};
+        PlainFlatTable plain{c.fuzz, {}, {}};
         for (int i = 0; i < 6000; ++i) {
             const double x = c.x.draw(random);
             const double y = c.y.draw(random);
@@ -256,6 +320,176 @@ TEST(PointTable, APointChangedAtItsAddressIsFoundOnceItIsSet) {
         EXPECT_EQ(enter(table, *p), id);
     }
     G3D_PtTableFree(table);
+}
+
+// One of (0, 0), (10, 10) and (20, 20) is changed at its address: to where it still sorts where it
+// did, to beyond another point, or onto another point, when the two sort by id.
+TEST(PointTable, APointChangedAtItsAddressIsFoundWhereItNowLies) {
+    const struct {
+        int changed;
+        G2D_Pt to, sought;
+        int flatId, solidId;
+    } cases[] = {
+        {0, {5, 5}, {5.05, 5}, 0, 0},
+        {0, {5, 5}, {5, 5}, 0, 0},
+        {0, {15, 15}, {15.05, 15}, 0, 0},
+        {0, {15, 15}, {0, 0}, 3, 3},
+        {2, {10, 10}, {10, 10}, 1, 1},
+        {2, {10, 10}, {10.05, 10}, 1, 2},  // in space, the nearer in the scan down
+        {2, {10, 10}, {9.85, 10}, 1, 3},   // in the plane, the first after the fuzz's square
+    };
+    for (const auto& c : cases) {
+        G2D_PtTable* flat = G2D_PtTableNew(0.1, nullptr);
+        G3D_PtTable* solid = G3D_PtTableNew(0.1, 1, nullptr);
+        for (const double along : {0, 10, 20}) {
+            enter(flat, {along, along});
+            enter(solid, {along, along, 0});
+        }
+        *G2D_PtTableGetRef(flat, c.changed) = c.to;
+        *G3D_PtTableGetRef(solid, c.changed) = {c.to.x, c.to.y, 0};
+        const G3D_Pt sought{c.sought.x, c.sought.y, 0};
+        EXPECT_EQ(contains(flat, c.sought), c.flatId < 3 ? c.flatId : -1) << c.sought.x;
+        EXPECT_EQ(contains(solid, sought), c.solidId < 3 ? c.solidId : -1) << c.sought.x;
+        EXPECT_EQ(enter(flat, c.sought), c.flatId) << c.sought.x;
+        EXPECT_EQ(enter(solid, sought), c.solidId) << c.sought.x;
+        G2D_PtTableFree(flat);
+        G3D_PtTableFree(solid);
+    }
+}
+
+PlainFlatTable plainFor(const G2D_PtTable* table) {
+    return {table->fuzz, {}, {}};
+}
+
+PlainTable plainFor(const G3D_PtTable* table) {
+    return {table->fuzz, table->usez != 0, {}, {}};
+}
+
+G2D_PtTable* copyOf(const G2D_PtTable* table) {
+    return G2D_PtTableCopy(table);
+}
+
+G3D_PtTable* copyOf(const G3D_PtTable* table) {
+    return G3D_PtTableCopy(table);
+}
+
+void release(G2D_PtTable* table) {
+    G2D_PtTableFree(table);
+}
+
+void release(G3D_PtTable* table) {
+    G3D_PtTableFree(table);
+}
+
+template <class Table, class Plain>
+void expectTheSameSearches(const Table* table, const Plain& plain, const char* name) {
+    for (const auto& q : plain.byId) ASSERT_EQ(contains(table, pointAt(q)), plain.find(q)) << name;
+}
+
+/// Enters points, looks for others, and now and then changes a stored point at an address taken a
+/// few steps earlier: a little, so that it mostly keeps its place in the order of the points; to
+/// anywhere; or onto another point. The 3-D table also sets points. A point that is stored ends
+/// the addresses. Every result is the plain table's, and so are those of a copy and of a file
+/// made just after a change.
+template <class Table, class Draw>
+void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    auto plain = plainFor(table);
+    std::mt19937 random(8);
+    std::vector<std::pair<int, Pt*>> addresses;
+    for (int step = 0; step < 4000; ++step) {
+        const Pt p = draw(random);
+        const unsigned kind = random() % 8;
+        const std::size_t stored = plain.byId.size();
+        if (kind < 4) {
+            ASSERT_EQ(enter(table, p), plain.enter(coordinates(p))) << name << " at " << step;
+            if (plain.byId.size() > stored) addresses.clear();
+        } else if (kind == 4) {
+            ASSERT_EQ(contains(table, p), plain.find(coordinates(p))) << name << " at " << step;
+        } else if (stored == 0) {
+            continue;
+        } else if (kind == 5) {
+            const int id = static_cast<int>(random() % stored);
+            addresses.emplace_back(id, addressOf(table, id));
+        } else if (!addresses.empty()) {
+            const auto [id, address] = addresses[random() % addresses.size()];
+            auto to = coordinates(*address);
+            if (kind == 6) {
+                to[random() % 2] += random() % 2 ? nudge : -nudge;
+            } else {
+                to = random() % 2 ? coordinates(p) : plain.byId[random() % stored];
+            }
+            if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+                if (random() % 4 == 0) {
+                    const G3D_Pt set = pointAt(to);
+                    G3D_PtTableSet(table, id, &set);
+                    move(plain, id, to);
+                    continue;
+                }
+            }
+            *address = pointAt(to);
+            move(plain, id, to);
+        }
+    }
+
+    const auto changeOne = [&] {
+        const int id = static_cast<int>(random() % plain.byId.size());
+        const Pt to = draw(random);
+        *addressOf(table, id) = to;
+        move(plain, id, coordinates(to));
+    };
+    changeOne();
+    Table* copy = copyOf(table);
+    expectTheSameSearches(copy, plain, name);
+    if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+        const auto expectTheSameSearchesInAFile = [&](const G3D_PtTable* written) {
+            std::FILE* file = std::tmpfile();
+            G3D_WritePointTable(written, file);
+            std::rewind(file);
+            G3D_PtTable read;
+            EXPECT_EQ(G3D_ReadPointTable(&read, file), static_cast<int>(plain.byId.size()));
+            std::fclose(file);
+            expectTheSameSearches(&read, plain, name);
+            G3D_PtTablePurge(&read);
+        };
+        expectTheSameSearchesInAFile(copy);
+        changeOne();
+        expectTheSameSearchesInAFile(table);
+    }
+    release(copy);
+    expectTheSameSearches(table, plain, name);
+}
+
+// A point that moves across a cell of the search keeps its place in the order as long as it moves
+// less than the points of that case lie apart.
+TEST(PointTable, PointsChangedAtTheirAddressesAreFoundAsAPlainScanOfTheSortedPointsWould) {
+    const struct {
+        const char* name;
+        double fuzz;
+        Values x, y, z;
+        double nudge;
+        bool usez;
+    } cases[] = {
+        {"a column", 0.1, {5, 0, 1}, {0, 4, 300}, {0, 1, 2}, 1.5, true},
+        {"a sparse plane", 0.1, {0, 4, 12}, {0, 4, 12}, {0, 4, 3}, 1.5, true},
+        {"without z", 0.1, {0, 4, 12}, {0, 4, 12}, {0, 4, 3}, 1.5, false},
+        {"points that merge", 1, {0, 0.5, 30}, {0, 0.5, 30}, {0, 0.5, 3}, 0.25, true},
+        {"no fuzz", 0, {0, 1, 20}, {0, 1, 20}, {0, 1, 2}, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        G2D_PtTable* flat = G2D_PtTableNew(c.fuzz, nullptr);
+        G3D_PtTable* solid = G3D_PtTableNew(c.fuzz, c.usez, nullptr);
+        const auto flatPoint = [&](std::mt19937& random) {
+            return G2D_Pt{c.x.draw(random), c.y.draw(random)};
+        };
+        const auto solidPoint = [&](std::mt19937& random) {
+            return G3D_Pt{c.x.draw(random), c.y.draw(random), c.z.draw(random)};
+        };
+        enterAndChange(flat, flatPoint, c.nudge, c.name);
+        enterAndChange(solid, solidPoint, c.nudge, c.name);
+        G2D_PtTableFree(flat);
+        G3D_PtTableFree(solid);
+    }
 }
 
 TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {
