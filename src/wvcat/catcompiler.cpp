@@ -18,6 +18,20 @@ constexpr G3D_Pt default_normal{0, 0, 1};
 /// An index of the mesh for each id of a network.
 using Translation = std::vector<std::int32_t>;
 
+// The points are read by value: an address taken would have their table watch them for a change
+// there.
+
+/// Where a vertex morphs to: its morph target, or else where it is.
+G3D_Pt morphTargetAt(const TIN_Tin* tin, TIN_Id vertex) {
+    const TIN_Id target = TIN_GetMorphVertexId(tin, vertex);
+    if (target == nil) return G3D_PtTableGet(TIN_GetVertexTable(tin), vertex);
+    return G3D_PtTableGet(tin->morphtable, target);
+}
+
+G3D_Pt normalAt(const TIN_Tin* tin, TIN_Id normal) {
+    return G3D_PtTableGet(TIN_GetNormalTable(tin), normal);
+}
+
 /// Points or normals, each with the way to its morph target.
 class MorphingVectors {
 public:
@@ -171,9 +185,8 @@ std::int32_t Compiler::TranslateVertex(int level, TIN_Id vertex) {
     const TIN_Tin* tin = levels_[level].tin;
     if (!tin || vertex >= pointOf_.size()) return none;
     if (pointOf_[vertex] == none) {
-        const G3D_Pt* position = TIN_GetVertex(tin, vertex);
-        const G3D_Pt* target = TIN_GetMorphVertex(tin, vertex);
-        pointOf_[vertex] = points_.MakeNewVertex(*position, target ? *target : *position, scale_);
+        const G3D_Pt position = G3D_PtTableGet(TIN_GetVertexTable(tin), vertex);
+        pointOf_[vertex] = points_.MakeNewVertex(position, morphTargetAt(tin, vertex), scale_);
     }
     return pointOf_[vertex];
 }
@@ -282,8 +295,8 @@ void Compiler::TranslateNormalsAtLevel(int level) {
         const TIN_Tri& tri = here.tris[id];
         CatFace& face = faces_[here.faceOf[id]];
         for (int k = 0; k < 3; ++k) {
-            face.normal[k] = translate(tri.vert[k], *TIN_GetNormal(here.tin, tri.normal[k]),
-                                       *TIN_GetNormal(here.tin, tri.morphnormal[k]));
+            face.normal[k] = translate(tri.vert[k], normalAt(here.tin, tri.normal[k]),
+                                       normalAt(here.tin, tri.morphnormal[k]));
             if (tri.split[k] >= normalOf.size()) continue;
             const G3D_Pt normal = normalOfSplit(level, tri, k);
             face.refnormal[k] = translate(tri.split[k], normal, normal);
@@ -299,7 +312,7 @@ G3D_Pt Compiler::normalOfSplit(int level, const TIN_Tri& tri, int k) const {
     const TIN_Tri* child = half ? elementAt(finer.tris, eitherTri(*half)) : nullptr;
     if (!child || !contains(child->vert, tri.split[k])) return default_normal;
     const TIN_Id id = child->morphnormal[cornerOf(*child, tri.split[k])];
-    return id != nil ? *TIN_GetNormal(finer.tin, id) : default_normal;
+    return id != nil ? normalAt(finer.tin, id) : default_normal;
 }
 
 template <class T>

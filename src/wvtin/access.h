@@ -36,9 +36,15 @@ inline void replaceFirst(std::span<TIN_Id> ids, TIN_Id from, TIN_Id to) {
     if (found != ids.end()) *found = to;
 }
 
+/// A vertex by value. An address taken has the vertex table watch the vertex for a change there,
+/// which a reader has no need of.
+inline G3D_Pt vertexAt(const TIN_Tin* tin, TIN_Id vertId) {
+    return G3D_PtTableGet(TIN_GetVertexTable(tin), vertId);
+}
+
 /// A vertex seen from above.
 inline G2D_Pt vertexXY(const TIN_Tin* tin, TIN_Id vertId) {
-    return TIN_GetVertex(tin, vertId)->xy();
+    return vertexAt(tin, vertId).xy();
 }
 
 /// The entries of an array of ids, until its next change.

@@ -46,7 +46,8 @@ G3D_Plane* TIN_GetTriPlane(const TIN_Tin* tin, TIN_Id triid, G3D_Plane* plane) {
     WV_ASSERT(triid != 0xffffffff);
     WV_ASSERT(plane);
     const auto [a, b, c] = tin->tris[triid].vert;
-    G3D_InitPlane(plane, TIN_GetVertex(tin, a), TIN_GetVertex(tin, b), TIN_GetVertex(tin, c));
+    const G3D_Pt corners[] = {vertexAt(tin, a), vertexAt(tin, b), vertexAt(tin, c)};
+    G3D_InitPlane(plane, &corners[0], &corners[1], &corners[2]);
     return plane;
 }
 

@@ -173,7 +173,10 @@ TIN_Id TIN_DefineEdge(TIN_Tin* tin, TIN_Id v0, TIN_Id v1) {
 
     TIN_Edge edge;
     InitEdge(&edge, v0, v1);
-    for (const TIN_Id end : edge.vert) G3D_UnionMbrWithPt(&tin->mbr, TIN_GetVertex(tin, end));
+    for (const TIN_Id end : edge.vert) {
+        const G3D_Pt p = vertexAt(tin, end);
+        G3D_UnionMbrWithPt(&tin->mbr, &p);
+    }
     const TIN_Id edgeId = tin->edges.append(edge);
     addToEdgeIndex(tin, edgeId);
     return edgeId;
