@@ -13,6 +13,12 @@ BigEndianBytes record(int opcode, std::size_t length) {
     return bytes;
 }
 
+BigEndianBytes cut(const BigEndianBytes& record, std::size_t length) {
+    BigEndianBytes bytes;
+    bytes.addBytes(std::string_view(record.str()).substr(0, length));
+    return bytes.put<std::uint16_t>(2, static_cast<std::uint16_t>(length));
+}
+
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);

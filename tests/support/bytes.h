@@ -54,6 +54,9 @@ using LittleEndianBytes = BasicBytes<std::endian::little>;
 /// A .flt record of `length` bytes: its head, then zeros.
 BigEndianBytes record(int opcode, std::size_t length);
 
+/// The first `length` bytes of a .flt record, whose head then says that it has no more.
+BigEndianBytes cut(const BigEndianBytes& record, std::size_t length);
+
 /// Makes the file's folder if need be. Both throw when they fail.
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 std::string readFile(const std::filesystem::path& path);

@@ -129,6 +129,22 @@ FltFile& FltFile::ancillary(const BigEndianBytes& bytes) {
     return *this;
 }
 
+FltFile& FltFile::cut(std::size_t length) {
+    const std::string_view body = body_.str();
+    const std::size_t end = newest_ + readBigEndian<uint16_t>(&body[newest_ + 2]);
+    BigEndianBytes newest;
+    newest.addBytes(body.substr(newest_, end - newest_));
+    BigEndianBytes shorter;
+    shorter.addBytes(body.substr(0, newest_)).addBytes(support::cut(newest, length).str());
+    body_ = shorter.addBytes(body.substr(end));
+    return *this;
+}
+
+FltFile& FltFile::cutHeader(std::size_t length) {
+    header_ = support::cut(header_, length);
+    return *this;
+}
+
 FltFile& FltFile::marker(int opcode) {
     return ancillary(record(opcode, 4));
 }

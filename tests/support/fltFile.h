@@ -156,6 +156,10 @@ public:
         return *this;
     }
 
+    /// Cuts the newest bead, face or raw record, or the header, to its first `length` bytes.
+    FltFile& cut(std::size_t length);
+    FltFile& cutHeader(std::size_t length);
+
     FltFile& push() { return marker(10); }
     FltFile& pop() { return marker(11); }
     FltFile& pushSubface() { return marker(19); }

@@ -63,10 +63,6 @@ TEST(VertexPool, FindsEachKindOfVertexByItsOffset) {
 
 // The position, the normal and the texture coordinates are each read a number at a time.
 TEST(VertexPool, AShortRecordKeepsEveryByteThatItHolds) {
-    // The first `length` bytes of a record, which says that it has no more.
-    const auto cut = [](BigEndianBytes whole, std::uint16_t length) {
-        return whole.put<std::uint16_t>(2, length).str().substr(0, length);
-    };
     const struct {
         const char* name;
         std::string record;
@@ -78,9 +74,9 @@ TEST(VertexPool, AShortRecordKeepsEveryByteThatItHolds) {
         {"69 to i", record(69, 36).put<double>(8, 9).put<float>(32, 0.5f).str(), {9}, {0.5f}, {}},
         {"71 to u", record(71, 36).put<double>(8, 9).put<float>(32, 0.25f).str(), {9}, {}, {0.25f}},
         // 9 and 0.5 have zeros in all but their first two bytes.
-        {"68 into x", cut(record(68, 16).put<double>(8, 9), 12), {9}, {}, {}},
+        {"68 into x", cut(record(68, 16).put<double>(8, 9), 12).str(), {9}, {}, {}},
         {"69 into i",
-         cut(record(69, 36).put<double>(8, 9).put<float>(32, 0.5f), 34),
+         cut(record(69, 36).put<double>(8, 9).put<float>(32, 0.5f), 34).str(),
          {9},
          {0.5f},
          {}},

@@ -1,9 +1,13 @@
 // The one way to the fields of a .flt record, and of any other block of big-endian bytes.
 //
-// A layout is a set of named `Field` constants beside the code that it serves. A field that reaches
-// beyond the end reads as zero, and writing it does nothing, so a short record needs no care.
+// A layout is a set of named `Field` constants beside the code that it serves. A view that ends
+// inside a field keeps every byte of it that it holds, so every number that it holds whole is kept,
+// in a group of numbers too; only the bytes beyond its end read as zero, and a write never reaches
+// them. So a short record needs no care.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,19 +44,34 @@ public:
     Byte* data() const { return bytes_; }
     std::size_t size() const { return size_; }
 
+    /// Whether the view holds the whole field.
     template <class T>
     bool has(Field<T> field) const {
         return field.offset <= size_ && sizeof(T) <= size_ - field.offset;
     }
 
+    /// Whether the view holds any byte of the field.
     template <class T>
-    T get(Field<T> field) const {
-        return has(field) ? readBigEndian<T>(bytes_ + field.offset) : T{};
+    bool reaches(Field<T> field) const {
+        return field.offset < size_;
     }
 
     template <class T>
+    T get(Field<T> field) const {
+        if (has(field)) return readBigEndian<T>(bytes_ + field.offset);
+        std::array<char, sizeof(T)> held{};
+        if (reaches(field)) std::copy_n(bytes_ + field.offset, size_ - field.offset, held.data());
+        return readBigEndian<T>(held.data());
+    }
+
+    /// Writes the bytes of the value that the view holds, and none beyond it.
+    template <class T>
     void set(Field<T> field, const std::type_identity_t<T>& value) const {
-        if (has(field)) writeBigEndian(bytes_ + field.offset, value);
+        if (has(field)) return writeBigEndian(bytes_ + field.offset, value);
+        if (!reaches(field)) return;
+        std::array<char, sizeof(T)> whole;
+        writeBigEndian(whole.data(), value);
+        std::copy_n(whole.data(), size_ - field.offset, bytes_ + field.offset);
     }
 
     /// The result is not always followed by a NUL.

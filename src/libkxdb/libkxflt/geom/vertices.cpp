@@ -197,7 +197,7 @@ inline void FaceVertices::addNormal(const kxVec3& normal) {
 
 /// Only if the record reaches into the field.
 inline void FaceVertices::addTexCoord(Record vertex, TexCoordField field) {
-    if (vertex.size() <= field.offset) return;
+    if (!vertex.reaches(field)) return;
     const auto [s, t] = vertex.get(field);
     geom_.texCoords[geom_.numVerts] = {s, t};
     ++poly_.texCoordCount;
