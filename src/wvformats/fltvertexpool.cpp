@@ -1,7 +1,5 @@
 #include "wvformats/fltvertexpool.h"
 
-#include "base/byteOrder.h"
-
 WV_DEFINE_ARRAY(FLTVP_FltVertexPool)
 
 namespace {
@@ -26,27 +24,19 @@ bool isVertex(int opcode) {
     return opcode >= op::paletteVertex && opcode <= op::paletteVertexUv;
 }
 
-/// The bytes of the field that the record holds, and zeros for those beyond its end.
-template <class T>
-T copyField(const FltStream* stream, Field<T> field) {
-    std::array<char, sizeof(T)> bytes{};
-    FLTSTR_CopyRecordData(stream, bytes.data(), field.offset - flt::fltRecordHeader::size,
-                          sizeof(T));
-    return byteOrder::decode<std::endian::big, T>(bytes.data());
-}
-
 FltVertex readVertex(const FltStream* stream, std::uint32_t offset) {
     using namespace vertexRecord;
+    const flt::Fields record = wv::currentRecord(stream);
     const int opcode = FLTSTR_OpCode(stream);
     FltVertex vertex{};
-    vertex.colorNameIndex = copyField(stream, colorNameIndex);
-    vertex.flags = copyField(stream, flags);
-    vertex.position = copyField(stream, position);
+    vertex.colorNameIndex = record.get(colorNameIndex);
+    vertex.flags = record.get(flags);
+    vertex.position = record.get(position);
     vertex.offset = offset;
     vertex.hasNormal = opcode == op::paletteVertexNormal || opcode == op::paletteVertexNormalUv;
     vertex.hasUv = opcode == op::paletteVertexUv || opcode == op::paletteVertexNormalUv;
-    if (vertex.hasNormal) vertex.normal = copyField(stream, normal);
-    if (vertex.hasUv) vertex.uv = copyField(stream, vertex.hasNormal ? uvBehindNormal : uv);
+    if (vertex.hasNormal) vertex.normal = record.get(normal);
+    if (vertex.hasUv) vertex.uv = record.get(vertex.hasNormal ? uvBehindNormal : uv);
     return vertex;
 }
 
