@@ -6,7 +6,6 @@
 // them. So a short record needs no care.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,22 +55,27 @@ public:
         return field.offset < size_;
     }
 
+    // A field held in part goes byte by byte, in a loop of fixed length that stays inline: a call
+    // here would make every reader pay for it, and most fields are held whole.
     template <class T>
     T get(Field<T> field) const {
         if (has(field)) return readBigEndian<T>(bytes_ + field.offset);
-        std::array<char, sizeof(T)> held{};
-        if (reaches(field)) std::copy_n(bytes_ + field.offset, size_ - field.offset, held.data());
-        return readBigEndian<T>(held.data());
+        std::array<char, sizeof(T)> bytes{};
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            if (field.offset + i < size_) bytes[i] = bytes_[field.offset + i];
+        }
+        return readBigEndian<T>(bytes.data());
     }
 
     /// Writes the bytes of the value that the view holds, and none beyond it.
     template <class T>
     void set(Field<T> field, const std::type_identity_t<T>& value) const {
         if (has(field)) return writeBigEndian(bytes_ + field.offset, value);
-        if (!reaches(field)) return;
-        std::array<char, sizeof(T)> whole;
-        writeBigEndian(whole.data(), value);
-        std::copy_n(whole.data(), size_ - field.offset, bytes_ + field.offset);
+        std::array<char, sizeof(T)> bytes;
+        writeBigEndian(bytes.data(), value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            if (field.offset + i < size_) bytes_[field.offset + i] = bytes[i];
+        }
     }
 
     /// The result is not always followed by a NUL.
