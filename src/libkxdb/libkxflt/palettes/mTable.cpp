@@ -64,8 +64,8 @@ const WvMaterial* getTableEntry(const WvFile& file, int index) {
     if (!file.materialTable || index >= materialTable::entries) return nullptr;
     const Record table(file.materialTable);
     const MaterialLayout entry = materialTable::entry(index);
-    // An entry is there when the table reaches into its last field.
-    return table.reaches(entry.alpha) ? decode(table, entry) : nullptr;
+    // An entry is there when the table reaches into it, so that it keeps every value that it holds.
+    return table.reaches(entry.ambient) ? decode(table, entry) : nullptr;
 }
 
 const WvMaterial* GetMaterial(WvFile& file, int index) {
