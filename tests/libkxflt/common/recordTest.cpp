@@ -87,6 +87,13 @@ Numbers materialOfFace(FltFile file, bool monochrome = false) {
     return seen;
 }
 
+/// The colour of a face of that colour index, whose material leaves the colour as it is.
+Numbers colorOfFace(FltFile file, std::uint32_t index) {
+    file.materials({{}}).unitTriangle({}, {.colorIndex = index, .material = 0});
+    const kxVec4 color = colorsOf(load(file)).at(0);
+    return {color.x, color.y, color.z, color.w};
+}
+
 /// The fading values, then the lobe, of one lamp.
 Numbers lightPoint(FltFile file) {
     const std::vector<FltVertex> lamp{{.position = {1, 2, 3}, .normal = {{0, 1, 0}}}};
@@ -158,6 +165,9 @@ TEST(Records, ACutRecordKeepsEveryByteOfAGroupThatItHolds) {
     const Floats ambient{0.11f, 0.12f, 0.13f};
     const BigEndianBytes material = record(113, 84).put<Floats>(24, ambient);
     const BigEndianBytes table = record(66, 4 + 64 * 184).put<Floats>(4, ambient).put<float>(56, 1);
+    using Shorts = std::array<std::int16_t, 3>;
+    const BigEndianBytes oldColors = record(32, 532).put<Shorts>(10, {255, 51, 102});
+    const BigEndianBytes packedColors = record(32, 4228).put<std::uint32_t>(136, 0xff6633ff);
     BigEndianBytes lightPoint111 = record(111, 156).putText(4, "lights").put<float>(24, 1);
     lightPoint111.put<int>(96, 1).put<std::array<float, 4>>(68, {68, 72, 76, 80});
     lightPoint111.put<std::array<float, 5>>(100, {100, 104, 108, 112, 116});
@@ -207,6 +217,13 @@ TEST(Records, ACutRecordKeepsEveryByteOfAGroupThatItHolds) {
         {"material table at 40, in the specular colour",
          materialOfFace(FltFile(1420).palette(cut(table, 40))),
          {.11, .12, .13, 0}},
+        {"old colour palette at 14, before the blue of entry 1",
+         colorOfFace(FltFile(1410).palette(cut(oldColors, 14)), colorIndex(1)),
+         {1, .2, 0, 1}},
+        // Alpha and blue come first.
+        {"colour palette at 138, in entry 1",
+         colorOfFace(FltFile().palette(cut(packedColors, 138)), colorIndex(1)),
+         {0, 0, .4, 1}},
         {"light point at 80, before the last fading value",
          lightPoint(FltFile().raw(cut(lightPoint111, 80))),
          {68, 72, 76, 0, 180, 180, 0, 1, 0}},

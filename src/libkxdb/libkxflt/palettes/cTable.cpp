@@ -57,7 +57,8 @@ void convColorFrom14_1(const char* palette, float rgb[3], int index) {
     const bool isFixed = value >= firstFixedIndex;
     const auto entry =
         isFixed ? fixedColors.at(value - firstFixedIndex) : colors.at(value >> intensityBits);
-    if (!record.has(entry)) return makeWhite(rgb);
+    // An entry that the record holds in part keeps the components that it holds.
+    if (!record.reaches(entry)) return makeWhite(rgb);
 
     const float factor =
         isFixed ? 1.0f / 255 : static_cast<float>(value & fullIntensity) / (255 * fullIntensity);
@@ -70,7 +71,7 @@ void convColorFrom15_1(const char* palette, float rgb[3], int index) {
     const auto value = static_cast<std::uint32_t>(index);
     const unsigned position = value >> intensityBits;
     const auto entry = packedPalette::colors.at(position);
-    if (position >= packedPalette::maxEntries || !record.has(entry)) return makeWhite(rgb);
+    if (position >= packedPalette::maxEntries || !record.reaches(entry)) return makeWhite(rgb);
 
     packed2rgb(record.get(entry), rgb);
     const float intensity = static_cast<float>(value & fullIntensity) / fullIntensity;
