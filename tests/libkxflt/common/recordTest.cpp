@@ -94,6 +94,19 @@ Numbers colorOfFace(FltFile file, std::uint32_t index) {
     return {color.x, color.y, color.z, color.w};
 }
 
+/// The number of masks of a switch, then their words, as its callback gets them.
+Numbers switchMasks(const FltFile& file) {
+    Numbers seen;
+    const ScopedNodeCallback callback([&](kxNode*, int opcode, void* data, COMMENTcb*) {
+        if (opcode != flt::callback::switchBead) return;
+        auto* masks = static_cast<SWITCHcb*>(data);
+        seen.push_back(masks->maskCount);
+        for (const std::uint32_t word : masks->maskWords()) seen.push_back(word);
+    });
+    load(file);
+    return seen;
+}
+
 /// The fading values, then the lobe, of one lamp.
 Numbers lightPoint(FltFile file) {
     const std::vector<FltVertex> lamp{{.position = {1, 2, 3}, .normal = {{0, 1, 0}}}};
@@ -224,6 +237,10 @@ TEST(Records, ACutRecordKeepsEveryByteOfAGroupThatItHolds) {
         {"colour palette at 138, in entry 1",
          colorOfFace(FltFile().palette(cut(packedColors, 138)), colorIndex(1)),
          {0, 0, .4, 1}},
+        // Two masks of two words.
+        {"switch at 42, in the last word of its second mask",
+         switchMasks(FltFile().switchBead("s", {1, 2, 4, 0x00050000}, 0, 2).cut(42)),
+         {2, 1, 2, 4, 0x00050000}},
         {"light point at 80, before the last fading value",
          lightPoint(FltFile().raw(cut(lightPoint111, 80))),
          {68, 72, 76, 0, 180, 180, 0, 1, 0}},

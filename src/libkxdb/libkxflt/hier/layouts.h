@@ -73,16 +73,18 @@ constexpr Field<std::int32_t> wordsPerMask{24};
 constexpr Field<std::uint32_t> maskWords{28};
 }  // namespace switchBead
 
-/// The masks of a switch record: as many of them as it really holds.
+/// The masks of a switch record: as many of them as it reaches into, so that a mask that it holds
+/// in part keeps the bits that it holds. None if one mask would be longer than the record.
 class SwitchMasks {
 public:
     explicit SwitchMasks(Record record) : record_(record) {
         const auto first = switchBead::maskWords.offset;
-        const auto room = static_cast<int>((std::max(record.size(), first) - first) / wordSize);
+        const auto held = std::max(record.size(), first) - first;
+        const auto room = static_cast<int>((held + wordSize - 1) / wordSize);
         const int words = record.get(switchBead::wordsPerMask);
         if (words < 1 || words > room) return;
         wordsPerMask_ = words;
-        count_ = std::clamp(record.get(switchBead::maskCount), 0, room / words);
+        count_ = std::clamp(record.get(switchBead::maskCount), 0, (room + words - 1) / words);
     }
 
     int count() const { return count_; }
