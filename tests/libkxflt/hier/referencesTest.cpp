@@ -141,6 +141,42 @@ TEST(External, AMissingOrBrokenFileDoesNotFailTheLoad) {
                                        "folder.flt"}));
 }
 
+TEST(External, AFileThatReferencesItselfIsCopiedWithAllThatItHolds) {
+    const Database database;
+    database.add("leaf.flt", FltFile().unitTriangle());
+    database.add("other.flt", FltFile().external("main.flt", ownPalette::none));
+    FltFile instances = FltFile().instanceDefinition(1).push().triangleObject().pop();
+    place(place(instances, 1, 0), 1, 5);
+    const FltFile replicated =
+        FltFile().group().translate({4, 0, 0}).replicate(2).push().unitTriangle().pop();
+    // A reference in an instance in an instance, in what the reference to the file copies.
+    FltFile nested = FltFile().external("leaf.flt");
+    nested.instanceDefinition(1).push().group().push().external("leaf.flt").pop().pop();
+    nested.instanceDefinition(2).push().group().push().instanceReference(1).pop().pop();
+    place(nested, 2, 0);
+    // Here the copy lies in the instances that it would hold, so it is made first, and holds none.
+    FltFile loop = FltFile().unitTriangle();
+    loop.instanceDefinition(1).push().group().push().external("main.flt").pop().pop();
+    place(place(loop, 1, 0), 1, 5);
+
+    const struct {
+        FltFile file;
+        const char* reference;
+        std::size_t triangles;
+    } cases[] = {
+        {instances, "main.flt", 2 + 2},
+        {instances, "other.flt", 2 + 2},
+        {replicated, "other.flt", 3 + 3},
+        {nested, "main.flt", 2 + 2},
+        {loop, "", 1 + 2},
+    };
+    for (const auto& c : cases) {
+        FltFile file = c.file;
+        if (*c.reference) file.external(c.reference, ownPalette::none);
+        EXPECT_EQ(database.load(file).triangles().size(), c.triangles) << c.reference;
+    }
+}
+
 TEST(Instances, AreCompleteWhateverTheirDefinitionHolds) {
     const Database database;
     database.add("part.flt", FltFile().unitTriangle());
