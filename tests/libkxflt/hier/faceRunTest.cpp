@@ -26,6 +26,36 @@ FltFile withSiblings(AddFirst addFirst) {
     return file.triangleObject("next", {0, 0, 5}).pop().triangleObject("last").pop().pop();
 }
 
+/// A base face under a group, and `levels` levels of `faces` subfaces at the heights of their
+/// levels, each level on the last face of the one below. `addFace` (file, height) adds each
+/// subface.
+template <class AddFace>
+FltFile deepDecal(int levels, int faces, AddFace addFace) {
+    FltFile file = FltFile().group("g").push().unitTriangle({}, {.name = "base"});
+    for (int level = 1; level <= levels; ++level) {
+        file.pushSubface();
+        for (int face = 0; face < faces; ++face) addFace(file, float(level));
+    }
+    for (int level = 0; level < levels; ++level) file.popSubface();
+    return file.pop();
+}
+
+FltFile& unitTriangleAt(FltFile& file, float z) {
+    return file.unitTriangle({0, 0, z});
+}
+
+void expectOneGeodeForEachLevel(const FltFile& file, int levels, int faces) {
+    const Notices notices;
+    const Scene scene = load(file);
+    ASSERT_TRUE(scene) << notices.text();
+    const auto* layer = scene.find<kxLayer>("base");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
+    std::vector<float> expected(1, 0);
+    for (int level = 1; level <= levels; ++level) expected.resize(expected.size() + faces, level);
+    EXPECT_EQ(heightsOf(scene), expected);
+}
+
 }  // namespace
 
 TEST(FaceRuns, BecomeOneGeodeEach) {
@@ -154,23 +184,42 @@ TEST(Decals, SubfacesWithoutABaseAreOrdinaryFaces) {
 TEST(Decals, ManyLevelsOfManyFacesMakeOneGeodeEach) {
     const Untidied untidied;
     for (const auto& [levels, faces] : {std::pair{200, 200}, {300, 133}}) {
-        FltFile file = FltFile().group("g").push().unitTriangle({}, {.name = "base"});
-        for (int level = 1; level <= levels; ++level) {
-            file.pushSubface();
-            for (int face = 0; face < faces; ++face) file.unitTriangle({0, 0, float(level)});
-        }
-        for (int level = 0; level < levels; ++level) file.popSubface();
+        expectOneGeodeForEachLevel(deepDecal(levels, faces, unitTriangleAt), levels, faces);
+    }
+}
 
-        const Notices notices;
-        const Scene scene = load(file.pop());
-        ASSERT_TRUE(scene) << notices.text();
-        const auto* layer = scene.find<kxLayer>("base");
-        ASSERT_TRUE(layer);
-        EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
-        std::vector<float> expected(1, 0);
-        for (int level = 1; level <= levels; ++level)
-            expected.resize(expected.size() + faces, level);
-        EXPECT_EQ(heightsOf(scene), expected);
+TEST(Decals, RecordsThatNeitherTheFaceNorItsLevelHeedLeaveThemOnePass) {
+    const struct {
+        const char* records;
+        std::vector<BigEndianBytes> behindAFace;
+        bool inItsPush = false;  ///< where the face's own records end
+    } cases[] = {
+        {"comment", {record(31, 8)}},
+        {"long ID", {record(33, 12)}},
+        {"matrix", {record(49, 68)}},
+        {"vector", {record(50, 16)}},
+        {"replicate", {record(60, 8)}},
+        {"steps of a matrix", {record(78, 36), record(94, 132), record(44, 28)}},
+        {"push and pop", {record(10, 4), record(11, 4)}},
+        {"extension", {record(21, 24), record(22, 24)}},
+        {"a step of a matrix in the face's push", {record(44, 28)}, true},
+    };
+    const Untidied untidied;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        // Behind one face in the middle of the decal.
+        const auto addFace = [&, added = false](FltFile& file, float z) mutable {
+            if (added || z < 100) return static_cast<void>(unitTriangleAt(file, z));
+            added = true;
+            if (c.inItsPush) {
+                file.faceRecord().push().vertices({{{0, 0, z}}, {{1, 0, z}}, {{0, 1, z}}});
+            } else {
+                unitTriangleAt(file, z);
+            }
+            for (const BigEndianBytes& record : c.behindAFace) file.raw(record);
+            if (c.inItsPush) file.pop();
+        };
+        expectOneGeodeForEachLevel(deepDecal(200, 200, addFace), 200, 200);
     }
 }
 

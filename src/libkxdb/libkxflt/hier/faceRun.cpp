@@ -24,8 +24,9 @@ bool flushFaces(WvFile* file, kxGroup* parent) {
 
 /// The subfaces of a base face. One pass over them files them by level, so that the work of a decal
 /// grows with its faces however many levels they make. Where a face ends other than where a pass
-/// that skips it goes on, passes of different levels read different records; then each level
-/// has a pass of its own, and pays for it.
+/// that skips it goes on, and a record between the two is one that passes heed, passes of
+/// different levels read different records; then each level has a pass of its own, and pays for
+/// it.
 class Subfaces {
 public:
     /// From the subface push at the cursor, which stays there, to the pop that closes it.
@@ -95,12 +96,34 @@ private:
         return Record(head).opcode() == op::popSubface && depth() == 1;
     }
 
+    /// The record behind one that a pass goes over without heed; null for any other.
+    static char* passOver(char* head) {
+        switch (const int opcode = Record(head).opcode()) {
+            case op::pushExtension:
+            case op::pushAttribute: return skipBlock(head);
+            case op::push:
+            case op::pop:
+            case op::comment:
+            case op::longId:
+            case op::matrix:
+            case op::vector:
+            case op::replicate: return nextRecord(head);
+            default: return op::isTransformStep(opcode) ? nextRecord(head) : nullptr;
+        }
+    }
+
+    /// Whether passes that go on from these two records come together before either heeds one.
+    static bool meet(char* one, char* other) {
+        char* head = std::min(one, other);
+        while (head && head < std::max(one, other)) head = passOver(head);
+        return head == std::max(one, other);
+    }
+
     char* step(char* head) {
+        if (char* next = passOver(head)) return next;
         switch (const int opcode = Record(head).opcode()) {
             case op::face:
             case op::lightPoint: return takeFace(head);
-            case op::pushExtension:
-            case op::pushAttribute: return skipBlock(head);
             case op::pushSubface:
                 adapters_.push_back(adapters_.back());
                 deepest_ = std::max(deepest_, depth());
@@ -110,15 +133,7 @@ private:
                 adapters_.pop_back();
                 hiddenBelow_ = std::min(hiddenBelow_, depth());
                 break;
-            case op::push:
-            case op::pop:
-            case op::comment:
-            case op::longId:
-            case op::matrix:
-            case op::vector:
-            case op::replicate: break;
             default:
-                if (op::isTransformStep(opcode)) break;
                 ++strangersMet_;
                 if (level_ == filing) {
                     strangers_.push_back(opcode);  // for when the filing is done
@@ -142,7 +157,7 @@ private:
         char* skipped = found & ahead::pushSubface ? wvSkipAhead(head, op::pushSubface)
                                                    : nextRecord(wvSkipAhead(head, op::pop));
         if (level_ == filing) {
-            if (faceEnd(*file_, head) != skipped) isFiled_ = false;
+            if (!meet(faceEnd(*file_, head), skipped)) isFiled_ = false;
             levels_[depth() - 1].push_back({head, info, isHidden});
         } else if (depth() == level_) {
             return fltAddGeometry(file_, head, &info, isHidden);
