@@ -3,7 +3,8 @@
 // grid. Points that did not merge lie at least the fuzz apart, which bounds the number in a cell.
 // Neither the index nor the grid sees a point changed at its address, so the points whose addresses
 // were given out are kept aside with the values under which they are held, and each search first
-// moves those that changed.
+// takes in those that changed. A point that still sorts between its neighbours keeps its place in
+// the index, so that equal points keep the places that a search of the sorted points meets them in.
 #include "wvgeom/pointSearch.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <utility>
 
 namespace wv {
@@ -165,21 +168,66 @@ private:
 using PlaneGrid = Grid<G2D_PtTable>;
 using SpaceGrid = Grid<G3D_PtTable>;
 
-/// Whether point `id` stands before point `rival` in the order of the index, in which equal points
-/// stand by id.
+/// The place of point `id` in the whole index.
+template <class Table>
+std::uint32_t indexPositionOf(const Table& table, int id) {
+    const IntArray& index = table.points.sortedIndex();
+    const auto compareWithIt = table.points.comparingWith(table.points[id]);
+    const std::uint32_t landing = index.search(compareWithIt).position;
+    for (std::uint32_t at = landing; at < index.size() && compareWithIt(index[at]) == 0; ++at) {
+        if (index[at] == id) return at;
+    }
+    for (std::uint32_t at = landing; at > 0 && compareWithIt(index[at - 1]) == 0; --at) {
+        if (index[at - 1] == id) return at - 1;
+    }
+    // Coordinates that are not numbers leave no order to search by.
+    std::uint32_t at = 0;
+    while (index[at] != id) ++at;
+    return at;
+}
+
+/// The point equal to `p` that a binary search of the whole index meets first.
+template <class Table>
+std::optional<int> equalMetFirst(const Table& table, const typename Space<Table>::Pt& p) {
+    const IntArray& index = table.points.sortedIndex();
+    const Place place = index.search(table.points.comparingWith(p));
+    return place.found ? std::optional<int>(index[place.position]) : std::nullopt;
+}
+
+/// Whether point `id` stands before point `rival` in the order of the index.
 template <class Table>
 bool sortsBefore(const Table& table, int id, int rival) {
     const int order = Space<Table>::Order::compare(table.points[id], table.points[rival]);
-    return order < 0 || (order == 0 && id < rival);
+    return order < 0 || (order == 0 && indexPositionOf(table, id) < indexPositionOf(table, rival));
 }
 
-/// Moves a point in the index, and in the hash table where there is one.
+/// Gives a point another value, in the index and in the hash table where there is one. Where it
+/// `mayStay` and still sorts between its neighbours, its entry stays where it is; else the entry
+/// goes where a binary search for the value puts it.
 template <class Table>
-void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& to) {
-    if (table.chains.isEmpty()) return table.points.set(id, to);  // the next search hashes it
+void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& to, bool mayStay) {
+    using Order = typename Space<Table>::Order;
+    auto& points = table.points;
+    IntArray& index = points.sortedIndex();
+    const std::uint32_t at = indexPositionOf(table, id);
+    const int belowIt = at == 0 ? -1 : Order::compare(points[index[at - 1]], to);
+    const int aboveIt = at + 1 == index.size() ? 1 : Order::compare(points[index[at + 1]], to);
+    if (Order::compare(points[id], to) != 0 && !(mayStay && belowIt <= 0 && aboveIt >= 0)) {
+        index.erase(at);
+        const Place place = index.search(points.comparingWith(to));
+        index.insert(place.position, id);
+        table.mayHoldEqualPts = table.mayHoldEqualPts || place.found;
+    } else {
+        table.mayHoldEqualPts = table.mayHoldEqualPts || belowIt == 0 || aboveIt == 0;
+    }
+
+    if (table.chains.isEmpty()) {  // the next search hashes it
+        points[id] = to;
+        return;
+    }
     const Grid<Table> grid(table);
     const bool wasInItsCell = grid.unlink(id);
-    table.points.set(id, to);
+    points[id] = to;
     if (wasInItsCell) {
         grid.link(id);
     } else {
@@ -205,15 +253,24 @@ void settleLentPoints(const Table& lender) {
     using Order = typename Space<Table>::Order;
     // Each changed point first takes back the value under which it is held, so that the index and
     // the hash table hold every point as it is while they are moved one at a time.
+    // Every search looks at every point lent, so this loop is kept short: a point whose bytes are
+    // as they were is held as it is.
     const std::uint32_t count = table.lent.size();
+    const std::span<const int> ids = table.lent.contiguous();
+    const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
+    bool changed = false;
     for (std::uint32_t place = 0; place < count; ++place) {
-        auto& point = table.points[table.lent[place]];
-        if (Order::compare(point, table.lentAs[place]) != 0) std::swap(point, table.lentAs[place]);
+        auto& point = table.points[ids[place]];
+        if (std::memcmp(&point, &held[place], sizeof point) == 0) continue;
+        if (Order::compare(point, held[place]) == 0) continue;
+        std::swap(point, held[place]);
+        changed = true;
     }
+    if (!changed) return;
     for (std::uint32_t place = 0; place < count; ++place) {
         const int id = table.lent[place];
         const auto& to = table.lentAs[place];
-        if (Order::compare(table.points[id], to) != 0) moveInIndexAndCells(table, id, to);
+        if (Order::compare(table.points[id], to) != 0) moveInIndexAndCells(table, id, to, true);
     }
 }
 
@@ -226,19 +283,33 @@ void endLoansOf(Table& table) {
 
 /// The sorted index would have the search scan the points from the lower corner of the fuzz's
 /// square around p to the upper one, and the first after that, in order; so of those that the grid
-/// gives, only these count, and the first in order wins a tie. Points equal to the first after the
-/// upper corner count too: the lowest id among them is the first.
+/// gives, only these count, and the first in order wins a tie. Where points may be equal, those
+/// equal to a corner or to the first after the upper one count from and to where binary searches
+/// for the corners land.
 std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, const G2D_Pt& p) {
     const G2D_PtIxArray& points = table.points;
     const G2D_Pt toCorner{table.fuzz, table.fuzz};
     const G2D_Pt low = p - toCorner;
     const G2D_Pt high = p + toCorner;
     const std::optional<int> lastScanned = points.findFirstFrom(high);
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    if (table.mayHoldEqualPts) {
+        const IntArray& index = points.sortedIndex();
+        first = index.search(points.comparingWith(low)).position;
+        last = std::min(index.search(points.comparingWith(high)).position, index.size() - 1);
+    }
     const auto isScanned = [&](int id) {
         const G2D_Pt& q = points[id];
-        return PtIxCompare::compare(q, low) >= 0 &&
-               (PtIxCompare::compare(q, high) < 0 ||
-                (lastScanned && PtIxCompare::compare(q, points[*lastScanned]) == 0));
+        const int fromLow = PtIxCompare::compare(q, low);
+        const bool belowHigh = PtIxCompare::compare(q, high) < 0;
+        if (fromLow < 0) return false;
+        if (!table.mayHoldEqualPts) {
+            return belowHigh || (lastScanned && PtIxCompare::compare(q, points[*lastScanned]) == 0);
+        }
+        if (fromLow > 0 && belowHigh) return true;
+        const std::uint32_t at = indexPositionOf(table, id);
+        return first <= at && at <= last;
     };
 
     const double reach = 2.0 * table.fuzz;
@@ -289,7 +360,9 @@ std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, 
 // is only built for a table with a fuzz.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
     settleLentPoints(table);
-    if (const std::optional<int> equal = table.points.findLowest(p)) return equal;
+    const std::optional<int> equal =
+        table.mayHoldEqualPts ? equalMetFirst(table, p) : table.points.findLowest(p);
+    if (equal) return equal;
     if (!PlaneGrid::hasSurroundings(table, p)) return std::nullopt;
     return findNearest(table, PlaneGrid(table), p);
 }
@@ -301,12 +374,13 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
     grid.visitCell(grid.cellOf(p), [&](int id) {
         if (ComparePts3D::compare(table.points[id], p) == 0 && (!equal || id < *equal)) equal = id;
     });
+    if (equal && table.mayHoldEqualPts) equal = equalMetFirst(table, p).value_or(*equal);
     return equal || !SpaceGrid::hasSurroundings(table, p) ? equal : findNearest(table, grid, p);
 }
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
     settleLentPoints(table);
-    moveInIndexAndCells(table, id, to);
+    moveInIndexAndCells(table, id, to, false);
     const IntArray& place = table.lentPlace;  // a point lent out is now held under its new value
     if (static_cast<std::uint32_t>(id) < place.size() && place[id] != notLent) {
         table.lentAs[place[id]] = to;

@@ -7,13 +7,16 @@
 
 namespace wv {
 
-/// The lowest id of the points equal to `p`, or else of the nearest of those that sort between the
-/// corners of the fuzz's square around p, or first after them, and whose distance is below twice
-/// the fuzz. Takes about logarithmic time, however the points lie.
+/// The id of the point equal to `p` that a binary search of the sorted points meets, or else of the
+/// nearest of those that sort between the corners of the fuzz's square around p, or first after
+/// them, and whose distance is below twice the fuzz; of equally near ones, the first in that order.
+/// Takes about logarithmic time, however the points lie.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p);
 
-/// The lowest id of the points equal to `p`, or else of the nearest one whose x is within the fuzz
-/// and whose distance is below twice the fuzz. Takes about constant time, however the points lie.
+/// The id of the point equal to `p` that a binary search of the sorted points meets, or else of the
+/// nearest one whose x is within the fuzz and whose distance is below twice the fuzz; of equally
+/// near ones, the first of those that sort before p, from p down, else the first after it. Takes
+/// about constant time, however the points lie.
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p);
 
 /// Changes a stored point, in the index and in the search's own hash table.
@@ -24,8 +27,9 @@ void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to);
 void lendPt(G2D_PtTable& table, int id);
 void lendPt(G3D_PtTable& table, int id);
 
-/// Moves each point that was changed at its address to its new place in the index and in the hash
-/// table. The searches do so themselves; a copy or a file takes the index as it is.
+/// Takes in each point that was changed at its address, in the index and in the hash table, as the
+/// header of the tables says. The searches do so themselves; a copy or a file takes the index as it
+/// is.
 void settleLentPts(const G2D_PtTable& table);
 void settleLentPts(const G3D_PtTable& table);
 

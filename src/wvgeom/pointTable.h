@@ -5,11 +5,14 @@
 // twice the fuzz or more is never the match.
 //
 // A stored point may be changed at the address that GetRef gives, until the next point is stored.
-// The searches then find it where it now lies, as if it had been stored there under its id, whether
-// or not it keeps its place in the order of the points; it merges with no other point, and the box
-// stays as it was. Points that such a change makes equal sort by id, so that a point equal to them
-// finds the one with the lowest. Until a point is stored, each search also looks over every point
-// whose address was taken.
+// The next search takes in the changes, point by point in the order in which their addresses were
+// first given: a point that still sorts between its neighbours in the order of the points keeps
+// its place in that order, and one that does not leaves it and goes back in where a binary search
+// of the order puts it, before the equal point that the search meets, if any. The searches then
+// find the point where it now lies, with the ids that the sorted search gives: equal points by
+// their places in the order, and near ones as the scans of that order meet them. A changed point
+// merges with no other point, and the box stays as it was. Until a point is stored, each search
+// also looks over every point whose address was taken.
 #pragma once
 
 #include <cstdio>
@@ -29,6 +32,9 @@ struct G2D_PtTable {
     IntArray lent;
     G2D_PtArray lentAs;
     IntArray lentPlace;
+    /// Whether two points may be equal, as only a change at an address can make them. Their order
+    /// then follows from the changes, and the searches take equal points by their places in it.
+    bool mayHoldEqualPts;
 };
 
 struct G3D_PtTable {
@@ -44,6 +50,10 @@ struct G3D_PtTable {
     IntArray lent;
     G3D_PtArray lentAs;
     IntArray lentPlace;
+    /// Whether two points may be equal, as only a change, by Set or at an address, or a file can
+    /// make them. Their order then follows from the changes or the file, and the searches take
+    /// equal points by their places in it.
+    bool mayHoldEqualPts;
 };
 
 /// New and Copy give null when there is no memory.
@@ -74,9 +84,10 @@ KX_API void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig);
 KX_API void G3D_PtTableMakeEmpty(G3D_PtTable* table);
 KX_API int G3D_PtTableLength(const G3D_PtTable* table);
 KX_API G3D_Pt G3D_PtTableGet(const G3D_PtTable* table, int id);
-/// The address lasts until the next point is stored; the point may be changed there, as by Set.
+/// The address lasts until the next point is stored; the point may be changed there.
 KX_API G3D_Pt* G3D_PtTableGetRef(G3D_PtTable* table, int id);
-/// Merges nothing, and leaves the table's box as it is.
+/// Merges nothing, and leaves the table's box as it is. A point given another value leaves its
+/// place in the order of the points and goes back in where a binary search of the order puts it.
 KX_API void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p);
 KX_API int G3D_PtTableEnter(G3D_PtTable* table, const G3D_Pt* p);
 KX_API int G3D_PtTableContains(const G3D_PtTable* table, const G3D_Pt* p, int* pid);

@@ -31,6 +31,7 @@ void G2D_PtTableInit(G2D_PtTable* table, double fuzz, WVMEMMGR_MemoryMgr* memmgr
     table->lent.init(memmgr);
     table->lentAs.init(memmgr);
     table->lentPlace.init(memmgr);
+    table->mayHoldEqualPts = false;
     G2D_InitMbr(&table->mbr);
 }
 
@@ -55,6 +56,7 @@ void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
     WV_ASSERT(orig);
     wv::settleLentPts(*orig);
     table->points.beCopyOf(orig->points);
+    table->mayHoldEqualPts = orig->mayHoldEqualPts;
     table->fuzz = orig->fuzz;
     table->mbr = orig->mbr;
     wv::forgetCells(*table);
@@ -63,6 +65,7 @@ void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
 
 void G2D_PtTableMakeEmpty(G2D_PtTable* table) {
     table->points.clear();
+    table->mayHoldEqualPts = false;
     wv::forgetCells(*table);
     wv::endLoans(*table);
     G2D_InitMbr(&table->mbr);

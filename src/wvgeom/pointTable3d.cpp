@@ -32,6 +32,7 @@ void G3D_PtTableInit(G3D_PtTable* table, double fuzz, int usez, WVMEMMGR_MemoryM
     table->lent.init(memmgr);
     table->lentAs.init(memmgr);
     table->lentPlace.init(memmgr);
+    table->mayHoldEqualPts = false;
     G3D_InitMbr(&table->mbr);
 }
 
@@ -52,6 +53,7 @@ void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig) {
     table->mbr = orig->mbr;
     wv::settleLentPts(*orig);
     table->points.beCopyOf(orig->points);
+    table->mayHoldEqualPts = orig->mayHoldEqualPts;
     wv::forgetCells(*table);
     wv::endLoans(*table);
 }

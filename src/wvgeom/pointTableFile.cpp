@@ -51,10 +51,14 @@ bool hasDistinctIds(const IntArray& index) {
     return distinct;
 }
 
-bool isInKeyOrder(const G3D_PtIxArray& points) {
+/// Notes in the table whether two of its points are equal, which a file may hold as it was written.
+bool isInKeyOrder(G3D_PtTable& table) {
+    const G3D_PtIxArray& points = table.points;
     const IntArray& index = points.index;
     for (std::uint32_t i = 1; i < index.size(); ++i) {
-        if (wv::ComparePts3D::compare(points[index[i - 1]], points[index[i]]) > 0) return false;
+        const int order = wv::ComparePts3D::compare(points[index[i - 1]], points[index[i]]);
+        if (order > 0) return false;
+        table.mayHoldEqualPts = table.mayHoldEqualPts || order == 0;
     }
     return true;
 }
@@ -90,7 +94,7 @@ int G3D_ReadPointTable(G3D_PtTable* table, std::FILE* file) {
 
     G3D_PtIxArray& points = table->points;
     if (headIsSound && readPoints(file, count, points) && hasDistinctIds(points.index) &&
-        isInKeyOrder(points)) {
+        isInKeyOrder(*table)) {
         return count;
     }
     G3D_PtTableMakeEmpty(table);

@@ -64,51 +64,130 @@ G3D_Pt pointAt(const Xyz& coordinates) {
     return {coordinates[0], coordinates[1], coordinates[2]};
 }
 
-/// What both plain tables do to enter a point, and to change one.
-template <class Plain, class Coordinates>
-int storeUnlessFound(Plain& plain, const Coordinates& p) {
-    if (const int id = plain.find(p); id >= 0) return id;
-    plain.byId.push_back(p);
-    const int id = static_cast<int>(plain.byId.size()) - 1;
-    plain.sorted.emplace(p, id);
-    return id;
-}
+/// The sorted search, step by step and with nothing done for speed: an index of the ids in the
+/// order of the points, binary searches of it, and scans along it. A point changed at its address
+/// is taken in at the next search, in the order in which the addresses were first taken: it keeps
+/// its place in the index while it sorts between its neighbours there.
+template <std::size_t axes>
+struct SortedSearch {
+    using Coordinates = std::array<double, axes>;
 
-template <class Plain, class Coordinates>
-void move(Plain& plain, int id, const Coordinates& to) {
-    plain.sorted.erase({plain.byId[id], id});
-    plain.byId[id] = to;
-    plain.sorted.emplace(to, id);
-}
-
-/// The rule of the table, with nothing done for speed. Equal points, which only a change of a
-/// stored point can give, sort by id.
-struct PlainTable {
     double fuzz;
     bool usez;
-    std::set<std::pair<Xyz, int>> sorted;
-    std::vector<Xyz> byId;
+    std::vector<Coordinates> byId;  ///< as the points are now
+    std::vector<Coordinates> held;  ///< as the index holds them
+    std::vector<int> index;
+    std::vector<int> lent;
 
-    int find(const Xyz& p) const {
-        const auto place = sorted.lower_bound({p, INT_MIN});
-        if (place != sorted.end() && place->first == p) return place->second;
+    explicit SortedSearch(double fuzz, bool usez = false) : fuzz(fuzz), usez(usez) {}
+
+    /// Whether the key is found, and at which index position, or where it would go.
+    std::pair<bool, int> search(const Coordinates& key) const {
+        const int n = static_cast<int>(index.size());
+        const auto compare = [&](int at) {
+            const Coordinates& q = held[index[at]];
+            return q < key ? -1 : key < q ? 1 : 0;
+        };
+        if (n == 0) return {false, 0};
+        if (const int c = compare(n - 1); c <= 0) return {c == 0, c == 0 ? n - 1 : n};
+        if (const int c = compare(0); c >= 0) return {c == 0, 0};
+        int low = 0;
+        int high = n;
+        int middle = n / 2;
+        for (;;) {
+            const int c = compare(middle);
+            if (c == 0) return {true, middle};
+            if (c < 0 && middle == n - 1) return {false, n};
+            if (c > 0 && middle == 0) return {false, 0};
+            (c < 0 ? low : high) = middle;
+            const int next = (low + high) / 2;
+            if (next == middle) return {false, c < 0 ? middle + 1 : middle};
+            middle = next;
+        }
+    }
+
+    int find(const Coordinates& p) {
+        takeInChanges();
+        const auto [found, at] = search(p);
+        if (found) return index[at];
+        if constexpr (axes == 2) {
+            return nearInThePlane(p);
+        } else {
+            return fuzz > 0 ? nearInSpace(p, at) : -1;
+        }
+    }
+
+    int enter(const Coordinates& p) {
+        if (const int id = find(p); id >= 0) return id;
+        const int id = static_cast<int>(byId.size());
+        index.insert(index.begin() + search(p).second, id);
+        byId.push_back(p);
+        held.push_back(p);
+        lent.clear();
+        return id;
+    }
+
+    void lend(int id) {
+        if (std::find(lent.begin(), lent.end(), id) == lent.end()) lent.push_back(id);
+    }
+
+    /// As the 3-D table's Set: a point given another value always goes where a search puts it.
+    void set(int id, const Coordinates& to) {
+        takeInChanges();
+        byId[id] = to;
+        if (held[id] != to) moveTo(id, to, false);
+    }
+
+private:
+    int nearInThePlane(const Coordinates& p) const {
+        const int last = static_cast<int>(index.size()) - 1;
+        const int from = search({p[0] - fuzz, p[1] - fuzz}).second;
+        const int to = std::min(search({p[0] + fuzz, p[1] + fuzz}).second, last);
         int match = -1;
         double best = 2 * fuzz;
-        const auto scan = [&](auto next, auto end) {
-            for (; next != end && std::abs(next->first[0] - p[0]) <= fuzz; ++next) {
-                const auto& [q, id] = *next;
-                const double distance = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]) +
-                                        (usez ? std::abs(q[2] - p[2]) : 0);
-                if (distance < best) match = id;
-                best = std::min(best, distance);
-            }
-        };
-        scan(std::make_reverse_iterator(place), sorted.rend());
-        scan(place, sorted.end());
+        for (int at = from; at <= to; ++at) {
+            const Coordinates& q = held[index[at]];
+            const double distance = std::abs(q[1] - p[1]) + std::abs(q[0] - p[0]);
+            if (distance < best) match = index[at];
+            best = std::min(best, distance);
+        }
         return match;
     }
 
-    int enter(const Xyz& p) { return storeUnlessFound(*this, p); }
+    int nearInSpace(const Coordinates& p, int at) const {
+        int match = -1;
+        double best = 2 * fuzz;
+        const auto scan = [&](int from, int step) {
+            for (int i = from; i >= 0 && i < static_cast<int>(index.size()); i += step) {
+                const Coordinates& q = held[index[i]];
+                if (step < 0 ? q[0] < p[0] - fuzz : q[0] > p[0] + fuzz) return;
+                const double distance = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]) +
+                                        (usez ? std::abs(q[2] - p[2]) : 0);
+                if (distance < best) match = index[i];
+                best = std::min(best, distance);
+            }
+        };
+        scan(at - 1, -1);
+        scan(at, 1);
+        return match;
+    }
+
+    void takeInChanges() {
+        for (const int id : lent) {
+            if (byId[id] != held[id]) moveTo(id, byId[id], true);
+        }
+    }
+
+    void moveTo(int id, const Coordinates& to, bool mayStay) {
+        const auto at = std::find(index.begin(), index.end(), id);
+        const bool sortsInPlace = (at == index.begin() || held[at[-1]] <= to) &&
+                                  (at + 1 == index.end() || to <= held[at[1]]);
+        if (!mayStay || !sortsInPlace) {
+            index.erase(at);
+            index.insert(index.begin() + search(to).second, id);
+        }
+        held[id] = to;
+    }
 };
 
 // Whole numbers give columns, ties and distances right at the limit.
@@ -122,7 +201,7 @@ TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
     const auto below = [&](unsigned limit) { return static_cast<double>(random() % limit); };
     for (const auto& c : cases) {
         G3D_PtTable* table = G3D_PtTableNew(c.fuzz, c.usez, nullptr);
-        PlainTable plain{c.fuzz, c.usez, {}, {}};
+        SortedSearch<3> plain(c.fuzz, c.usez);
         for (int i = 0; i < 4000; ++i) {
             const G3D_Pt p{below(c.side), below(c.side), below(c.height)};
             ASSERT_EQ(enter(table, p), plain.enter({p.x, p.y, p.z})) << c.side << " at " << i;
@@ -130,34 +209,6 @@ TEST(PointTable, MatchesAsAPlainScanOfTheSortedPointsWould) {
         G3D_PtTableFree(table);
     }
 }
-
-/// The rule of the table in the plane, with nothing done for speed: the points that sort from the
-/// lower corner of the fuzz's square around p to its upper corner, and the first one after that.
-/// Equal points sort by id.
-struct PlainFlatTable {
-    double fuzz;
-    std::set<std::pair<Xy, int>> sorted;
-    std::vector<Xy> byId;
-
-    int find(const Xy& p) const {
-        const auto from = [&](const Xy& key) { return sorted.lower_bound({key, INT_MIN}); };
-        const auto same = from(p);
-        if (same != sorted.end() && same->first == p) return same->second;
-        const auto last = from({p[0] + fuzz, p[1] + fuzz});
-        int match = -1;
-        double best = 2 * fuzz;
-        for (auto next = from({p[0] - fuzz, p[1] - fuzz}); next != sorted.end(); ++next) {
-            const auto& [q, id] = *next;
-            const double distance = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]);
-            if (distance < best) match = id;
-            best = std::min(best, distance);
-            if (next == last) break;
-        }
-        return match;
-    }
-
-    int enter(const Xy& p) { return storeUnlessFound(*this, p); }
-};
 
 /// Values `step` apart from `start` on, of which one is drawn at random.
 struct Values {
@@ -205,7 +256,7 @@ TEST(PointTable, InThePlaneMatchesAsAPlainScanOfTheSortedPointsWould) {
         std::mt19937 random(7);
         const auto offset = [&] { return c.nearLimits ? offsetToALimit(random, c.fuzz) : 0; };
         G2D_PtTable* table = G2D_PtTableNew(c.fuzz, nullptr);
-        PlainFlatTable plain{c.fuzz, {}, {}};
+        SortedSearch<2> plain(c.fuzz);
         for (int i = 0; i < 6000; ++i) {
             const double x = c.x.draw(random);
             const double y = c.y.draw(random);
@@ -323,18 +374,16 @@ TEST(PointTable, APointChangedAtItsAddressIsFoundOnceItIsSet) {
 }
 
 // One of (0, 0), (10, 10) and (20, 20) is changed at its address: to where it still sorts where it
-// did, to beyond another point, or onto another point, when the two sort by id.
+// did, to beyond another point, or onto another point, when it keeps its place after that point.
 TEST(PointTable, APointChangedAtItsAddressIsFoundWhereItNowLies) {
     const struct {
         int changed;
         G2D_Pt to, sought;
         int flatId, solidId;
     } cases[] = {
-        {0, {5, 5}, {5.05, 5}, 0, 0},
-        {0, {5, 5}, {5, 5}, 0, 0},
-        {0, {15, 15}, {15.05, 15}, 0, 0},
-        {0, {15, 15}, {0, 0}, 3, 3},
-        {2, {10, 10}, {10, 10}, 1, 1},
+        {0, {5, 5}, {5.05, 5}, 0, 0},     {0, {5, 5}, {5, 5}, 0, 0},
+        {0, {15, 15}, {15.05, 15}, 0, 0}, {0, {15, 15}, {0, 0}, 3, 3},
+        {2, {10, 10}, {10, 10}, 2, 2},     // the binary search probes the last place first
         {2, {10, 10}, {10.05, 10}, 1, 2},  // in space, the nearer in the scan down
         {2, {10, 10}, {9.85, 10}, 1, 3},   // in the plane, the first after the fuzz's square
     };
@@ -357,12 +406,53 @@ TEST(PointTable, APointChangedAtItsAddressIsFoundWhereItNowLies) {
     }
 }
 
-PlainFlatTable plainFor(const G2D_PtTable* table) {
-    return {table->fuzz, {}, {}};
+// (10, 10) is entered, then (5, 5), and the first is changed onto the second, before which it then
+// stays in the order of the points.
+TEST(PointTable, PointsMadeEqualAtAnAddressAreMetInTheOrderOfThePoints) {
+    const struct {
+        G2D_Pt sought;
+        int flatId, solidId;
+    } cases[] = {
+        {{5, 5}, 0, 0},     // the binary search probes the last place first
+        {{5.05, 5}, 1, 0},  // in space, the nearer in the scan down
+        {{4.95, 5}, 1, 1},  // in space, the nearer in the scan up
+    };
+    for (const auto& c : cases) {
+        G2D_PtTable* flat = G2D_PtTableNew(0.1, nullptr);
+        G3D_PtTable* solid = G3D_PtTableNew(0.1, 1, nullptr);
+        for (const double along : {10, 5}) {
+            enter(flat, {along, along});
+            enter(solid, {along, along, 0});
+        }
+        *G2D_PtTableGetRef(flat, 0) = {5, 5};
+        *G3D_PtTableGetRef(solid, 0) = {5, 5, 0};
+        EXPECT_EQ(enter(flat, c.sought), c.flatId) << c.sought.x;
+        EXPECT_EQ(enter(solid, {c.sought.x, c.sought.y, 0}), c.solidId) << c.sought.x;
+        G2D_PtTableFree(flat);
+        G3D_PtTableFree(solid);
+    }
 }
 
-PlainTable plainFor(const G3D_PtTable* table) {
-    return {table->fuzz, table->usez != 0, {}, {}};
+// Beyond 2^54 the fuzz is lost in rounding, so the lower corner of the search's square around
+// (2^54, 0) is (2^54, -1), a distance of 1 from it. Three points are made equal to that corner; the
+// binary search for it lands on the last of them, and the scan counts only the points from there.
+TEST(PointTable, InThePlanePointsEqualToACornerCountFromWhereTheSearchForItLands) {
+    constexpr double far = 0x1p54;
+    G2D_PtTable* table = G2D_PtTableNew(1, nullptr);
+    for (const double y : {-100, -50, -1}) enter(table, {far, y});
+    G2D_Pt* first = G2D_PtTableGetRef(table, 0);
+    G2D_Pt* second = G2D_PtTableGetRef(table, 1);
+    *first = *second = {far, -1};
+    EXPECT_EQ(enter(table, {far, 0}), 2);
+    G2D_PtTableFree(table);
+}
+
+SortedSearch<2> plainFor(const G2D_PtTable* table) {
+    return SortedSearch<2>(table->fuzz);
+}
+
+SortedSearch<3> plainFor(const G3D_PtTable* table) {
+    return SortedSearch<3>(table->fuzz, table->usez != 0);
 }
 
 G2D_PtTable* copyOf(const G2D_PtTable* table) {
@@ -382,8 +472,8 @@ void release(G3D_PtTable* table) {
 }
 
 template <class Table, class Plain>
-void expectTheSameSearches(const Table* table, const Plain& plain, const char* name) {
-    for (const auto& q : plain.byId) ASSERT_EQ(contains(table, pointAt(q)), plain.find(q)) << name;
+void expectTheSameSearches(const Table* table, Plain& plain, const char* name) {
+    for (const auto q : plain.byId) ASSERT_EQ(contains(table, pointAt(q)), plain.find(q)) << name;
 }
 
 /// Enters points, looks for others, and now and then changes a stored point at an address taken a
@@ -411,6 +501,7 @@ void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
         } else if (kind == 5) {
             const int id = static_cast<int>(random() % stored);
             addresses.emplace_back(id, addressOf(table, id));
+            plain.lend(id);
         } else if (!addresses.empty()) {
             const auto [id, address] = addresses[random() % addresses.size()];
             auto to = coordinates(*address);
@@ -423,12 +514,12 @@ void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
                 if (random() % 4 == 0) {
                     const G3D_Pt set = pointAt(to);
                     G3D_PtTableSet(table, id, &set);
-                    move(plain, id, to);
+                    plain.set(id, to);
                     continue;
                 }
             }
             *address = pointAt(to);
-            move(plain, id, to);
+            plain.byId[id] = to;
         }
     }
 
@@ -436,7 +527,8 @@ void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
         const int id = static_cast<int>(random() % plain.byId.size());
         const Pt to = draw(random);
         *addressOf(table, id) = to;
-        move(plain, id, coordinates(to));
+        plain.lend(id);
+        plain.byId[id] = coordinates(to);
     };
     changeOne();
     Table* copy = copyOf(table);
