@@ -252,9 +252,9 @@ void settleLentPoints(const Table& lender) {
     Table& table = const_cast<Table&>(lender);
     using Order = typename Space<Table>::Order;
     // Each changed point first takes back the value under which it is held, so that the index and
-    // the hash table hold every point as it is while they are moved one at a time.
-    // Every search looks at every point lent, so this loop is kept short: a point whose bytes are
-    // as they were is held as it is.
+    // the hash table hold every point as it is while they are moved one at a time. Every search
+    // looks at every point lent, so this loop is kept short: a point whose bytes are as they were
+    // is held as it is.
     const std::uint32_t count = table.lent.size();
     const std::span<const int> ids = table.lent.contiguous();
     const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
@@ -292,24 +292,19 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
     const G2D_Pt low = p - toCorner;
     const G2D_Pt high = p + toCorner;
     const std::optional<int> lastScanned = points.findFirstFrom(high);
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    if (table.mayHoldEqualPts) {
-        const IntArray& index = points.sortedIndex();
-        first = index.search(points.comparingWith(low)).position;
-        last = std::min(index.search(points.comparingWith(high)).position, index.size() - 1);
-    }
     const auto isScanned = [&](int id) {
         const G2D_Pt& q = points[id];
         const int fromLow = PtIxCompare::compare(q, low);
         const bool belowHigh = PtIxCompare::compare(q, high) < 0;
         if (fromLow < 0) return false;
-        if (!table.mayHoldEqualPts) {
-            return belowHigh || (lastScanned && PtIxCompare::compare(q, points[*lastScanned]) == 0);
+        if (!belowHigh && !(lastScanned && PtIxCompare::compare(q, points[*lastScanned]) == 0)) {
+            return false;
         }
-        if (fromLow > 0 && belowHigh) return true;
+        if (!table.mayHoldEqualPts || (fromLow > 0 && belowHigh)) return true;
+        const IntArray& index = points.sortedIndex();
         const std::uint32_t at = indexPositionOf(table, id);
-        return first <= at && at <= last;
+        return index.search(points.comparingWith(low)).position <= at &&
+               at <= std::min(index.search(points.comparingWith(high)).position, index.size() - 1);
     };
 
     const double reach = 2.0 * table.fuzz;
@@ -354,15 +349,33 @@ std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, 
     return match;
 }
 
+/// Of the points equal to `p`, the one that a binary search of the sorted points meets. Only where
+/// the cell of p holds more than one is the whole index searched.
+template <class Table>
+std::optional<int> findEqual(const Table& table, const Grid<Table>& grid,
+                             const typename Space<Table>::Pt& p) {
+    using Order = typename Space<Table>::Order;
+    std::optional<int> equal;
+    int count = 0;
+    grid.visitCell(grid.cellOf(p), [&](int id) {
+        if (Order::compare(table.points[id], p) != 0) return;
+        ++count;
+        if (!equal || id < *equal) equal = id;
+    });
+    if (count > 1 && table.mayHoldEqualPts) equal = equalMetFirst(table, p).value_or(*equal);
+    return equal;
+}
+
 }  // namespace
 
 // The equal point is found in the sorted index, which leaves its backlog waiting, so that the grid
-// is only built for a table with a fuzz.
+// is only built for a table with a fuzz, or with points that may be equal.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
     settleLentPoints(table);
-    const std::optional<int> equal =
-        table.mayHoldEqualPts ? equalMetFirst(table, p) : table.points.findLowest(p);
-    if (equal) return equal;
+    if (std::optional<int> equal = table.points.findLowest(p)) {
+        return table.mayHoldEqualPts ? findEqual(table, PlaneGrid(table), p).value_or(*equal)
+                                     : equal;
+    }
     if (!PlaneGrid::hasSurroundings(table, p)) return std::nullopt;
     return findNearest(table, PlaneGrid(table), p);
 }
@@ -370,11 +383,7 @@ std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
     settleLentPoints(table);
     const SpaceGrid grid(table);
-    std::optional<int> equal;
-    grid.visitCell(grid.cellOf(p), [&](int id) {
-        if (ComparePts3D::compare(table.points[id], p) == 0 && (!equal || id < *equal)) equal = id;
-    });
-    if (equal && table.mayHoldEqualPts) equal = equalMetFirst(table, p).value_or(*equal);
+    const std::optional<int> equal = findEqual(table, grid, p);
     return equal || !SpaceGrid::hasSurroundings(table, p) ? equal : findNearest(table, grid, p);
 }
 
