@@ -201,18 +201,23 @@ bool sortsBefore(const Table& table, int id, int rival) {
     return order < 0 || (order == 0 && indexPositionOf(table, id) < indexPositionOf(table, rival));
 }
 
-/// Gives a point another value, in the index and in the hash table where there is one. Where it
-/// `mayStay` and still sorts between its neighbours, its entry stays where it is; else the entry
-/// goes where a binary search for the value puts it.
+/// Whether the index entry of a point given another value stays where it is.
+enum class Keep { never, whileInOrder, always };
+
+/// Gives a point another value, in the index and in the hash table where there is one. An entry
+/// that does not stay, as `keep` says and the value's order among its neighbours, goes where a
+/// binary search for the value puts it.
 template <class Table>
-void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& to, bool mayStay) {
+void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& to, Keep keep) {
     using Order = typename Space<Table>::Order;
     auto& points = table.points;
     IntArray& index = points.sortedIndex();
     const std::uint32_t at = indexPositionOf(table, id);
     const int belowIt = at == 0 ? -1 : Order::compare(points[index[at - 1]], to);
     const int aboveIt = at + 1 == index.size() ? 1 : Order::compare(points[index[at + 1]], to);
-    if (Order::compare(points[id], to) != 0 && !(mayStay && belowIt <= 0 && aboveIt >= 0)) {
+    const bool stays = Order::compare(points[id], to) == 0 || keep == Keep::always ||
+                       (keep == Keep::whileInOrder && belowIt <= 0 && aboveIt >= 0);
+    if (!stays) {
         index.erase(at);
         const Place place = index.search(points.comparingWith(to));
         index.insert(place.position, id);
@@ -267,10 +272,27 @@ void settleLentPoints(const Table& lender) {
         changed = true;
     }
     if (!changed) return;
+    // Where every point changed lies between its neighbours as they now are, the index is still in
+    // order and no entry moves, so that points changed together keep their order, equal ones too.
+    const IntArray& index = table.points.sortedIndex();
+    const auto valueNow = [&](int id) -> const auto& {
+        const bool isLent = static_cast<std::uint32_t>(id) < table.lentPlace.size() &&
+                            table.lentPlace[id] != notLent;
+        return isLent ? held[table.lentPlace[id]] : table.points[id];
+    };
+    bool inOrder = true;
+    for (std::uint32_t place = 0; place < count && inOrder; ++place) {
+        if (Order::compare(table.points[ids[place]], held[place]) == 0) continue;
+        const std::uint32_t at = indexPositionOf(table, ids[place]);
+        inOrder =
+            (at == 0 || Order::compare(valueNow(index[at - 1]), held[place]) <= 0) &&
+            (at + 1 == index.size() || Order::compare(held[place], valueNow(index[at + 1])) <= 0);
+    }
+    const Keep keep = inOrder ? Keep::always : Keep::whileInOrder;
     for (std::uint32_t place = 0; place < count; ++place) {
         const int id = table.lent[place];
         const auto& to = table.lentAs[place];
-        if (Order::compare(table.points[id], to) != 0) moveInIndexAndCells(table, id, to, true);
+        if (Order::compare(table.points[id], to) != 0) moveInIndexAndCells(table, id, to, keep);
     }
 }
 
@@ -389,7 +411,7 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
     settleLentPoints(table);
-    moveInIndexAndCells(table, id, to, false);
+    moveInIndexAndCells(table, id, to, Keep::never);
     const IntArray& place = table.lentPlace;  // a point lent out is now held under its new value
     if (static_cast<std::uint32_t>(id) < place.size() && place[id] != notLent) {
         table.lentAs[place[id]] = to;

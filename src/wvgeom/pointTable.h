@@ -5,14 +5,15 @@
 // twice the fuzz or more is never the match.
 //
 // A stored point may be changed at the address that GetRef gives, until the next point is stored.
-// The next search takes in the changes, point by point in the order in which their addresses were
-// first given: a point that still sorts between its neighbours in the order of the points keeps
-// its place in that order, and one that does not leaves it and goes back in where a binary search
-// of the order puts it, before the equal point that the search meets, if any. The searches then
-// find the point where it now lies, with the ids that the sorted search gives: equal points by
-// their places in the order, and near ones as the scans of that order meet them. A changed point
-// merges with no other point, and the box stays as it was. Until a point is stored, each search
-// also looks over every point whose address was taken.
+// The next search takes in the changes. Where each point changed lies between its neighbours in
+// the order of the points, as they now are, that order stays as it is. Else the changes are taken
+// in point by point, in the order in which their addresses were first given: a point that still
+// sorts between its neighbours keeps its place in the order, and one that does not leaves it and
+// goes back in where a binary search of the order puts it, before the equal point that the search
+// meets, if any. The searches then find the point where it now lies, with the ids that the sorted
+// search gives: equal points by their places in the order, and near ones as the scans of that order
+// meet them. A changed point merges with no other point, and the box stays as it was. Until a point
+// is stored, each search also looks over every point whose address was taken.
 #pragma once
 
 #include <cstdio>

@@ -65,9 +65,10 @@ G3D_Pt pointAt(const Xyz& coordinates) {
 }
 
 /// The sorted search, step by step and with nothing done for speed: an index of the ids in the
-/// order of the points, binary searches of it, and scans along it. A point changed at its address
-/// is taken in at the next search, in the order in which the addresses were first taken: it keeps
-/// its place in the index while it sorts between its neighbours there.
+/// order of the points, binary searches of it, and scans along it. Points changed at their
+/// addresses are taken in at the next search. Where each lies between its neighbours as they now
+/// are, the index stays as it is; else they are taken in one by one, in the order in which the
+/// addresses were first taken, each keeping its place while it sorts between its neighbours there.
 template <std::size_t axes>
 struct SortedSearch {
     using Coordinates = std::array<double, axes>;
@@ -173,16 +174,21 @@ private:
     }
 
     void takeInChanges() {
+        const bool inOrder = std::all_of(lent.begin(), lent.end(), [&](int id) {
+            const auto at = std::find(index.begin(), index.end(), id);
+            return (at == index.begin() || byId[at[-1]] <= byId[id]) &&
+                   (at + 1 == index.end() || byId[id] <= byId[at[1]]);
+        });
         for (const int id : lent) {
-            if (byId[id] != held[id]) moveTo(id, byId[id], true);
+            if (byId[id] != held[id]) moveTo(id, byId[id], true, inOrder);
         }
     }
 
-    void moveTo(int id, const Coordinates& to, bool mayStay) {
+    void moveTo(int id, const Coordinates& to, bool mayStay, bool stays = false) {
         const auto at = std::find(index.begin(), index.end(), id);
         const bool sortsInPlace = (at == index.begin() || held[at[-1]] <= to) &&
                                   (at + 1 == index.end() || to <= held[at[1]]);
-        if (!mayStay || !sortsInPlace) {
+        if (!stays && (!mayStay || !sortsInPlace)) {
             index.erase(at);
             index.insert(index.begin() + search(to).second, id);
         }
@@ -431,6 +437,30 @@ TEST(PointTable, PointsMadeEqualAtAnAddressAreMetInTheOrderOfThePoints) {
         G2D_PtTableFree(flat);
         G3D_PtTableFree(solid);
     }
+}
+
+// (0, 0), (1, 1) and (2, 2) are entered, the first is changed onto the second, and then all three
+// are moved 5 along x at their addresses: each now sorts beyond the old place of the next, but
+// together they keep their order, and so the equal two keep theirs.
+TEST(PointTable, PointsMovedTogetherAtTheirAddressesKeepTheirOrder) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.1, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.1, 1, nullptr);
+    for (const double along : {0, 1, 2}) {
+        enter(flat, {along, along});
+        enter(solid, {along, along, 0});
+    }
+    *G2D_PtTableGetRef(flat, 0) = {1, 1};
+    *G3D_PtTableGetRef(solid, 0) = {1, 1, 0};
+    EXPECT_EQ(contains(flat, {1, 1}), 0);  // the search probes the last place, then the first
+    EXPECT_EQ(contains(solid, {1, 1, 0}), 0);
+    for (int id = 0; id < 3; ++id) {
+        G2D_PtTableGetRef(flat, id)->x += 5;
+        G3D_PtTableGetRef(solid, id)->x += 5;
+    }
+    EXPECT_EQ(contains(flat, {6, 1}), 0);
+    EXPECT_EQ(contains(solid, {6, 1, 0}), 0);
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
 }
 
 // Beyond 2^54 the fuzz is lost in rounding, so the lower corner of the search's square around
