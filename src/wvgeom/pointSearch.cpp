@@ -180,7 +180,8 @@ std::uint32_t indexPositionOf(const Table& table, int id) {
     for (std::uint32_t at = landing; at > 0 && compareWithIt(index[at - 1]) == 0; --at) {
         if (index[at - 1] == id) return at - 1;
     }
-    // Coordinates that are not numbers leave no order to search by.
+    // Not reached while the index is in order, which every change keeps it; a scan stays sound if
+    // it is not.
     std::uint32_t at = 0;
     while (index[at] != id) ++at;
     return at;

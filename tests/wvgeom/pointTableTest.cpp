@@ -2,10 +2,8 @@
 #include <array>
 #include <cfloat>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
