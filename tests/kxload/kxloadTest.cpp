@@ -96,7 +96,9 @@ TEST(Kxload, SaysThatAFileMayNotBeRead) {
     const std::string file = dir.write("secret.flt", FltFile().bytes());
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
     const Outcome outcome = runKxloadUnprivileged(file);
-    if (outcome.status == 126) GTEST_SKIP() << "the user nobody may not run this build's kxload";
+    if (outcome.status == 126 || outcome.status == 127) {
+        GTEST_SKIP() << "the user nobody may not run this build's kxload";
+    }
     EXPECT_EQ(outcome.status, 1);
     EXPECT_THAT(outcome.errors, HasSubstr("could not load " + file + ": permission denied\n"));
 }
