@@ -78,7 +78,7 @@ bool isRemark(const char* line) {
     // zeros or of binary records does: that is no text.
     if (*line == '\0') return false;
     line += std::strspn(line, " \t\n\v\f\r");
-    return *line == '\0' || *line == '#' || std::strncmp(line, "latsegs", 7) == 0;
+    return *line == '\0' || *line == '#' || std::string_view(line).starts_with("latsegs");
 }
 
 /// The lines that define no variable and are no remark, so that a file in which nothing was a
