@@ -26,12 +26,13 @@ void runFrames(kxNode& scene, const Options& options) {
 }
 
 bool show(const std::string& file, const Options& options) {
-    const char* const why = searchFor(file, options.path);
+    const Sought sought = searchFor(file, options.path);
     const kx::Ref<kxNode> scene = kxdLoadFile(file.c_str());
     if (!scene) {
         // Where the file is found, its loader has said why it gives nothing.
+        const std::optional<std::string> why = whyNotLoaded(sought);
         std::fprintf(stderr, "kxload: could not load %s%s%s\n", file.c_str(), why ? ": " : "",
-                     why ? why : "");
+                     why ? why->c_str() : "");
         return false;
     }
     if (options.frames > 0) runFrames(*scene, options);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <optional>
 
 #include "kx/file.h"
 
@@ -49,22 +48,28 @@ std::string searchable(const std::string& folder, const std::string& file, bool 
 
 }  // namespace
 
-const char* searchFor(const std::string& name, const std::string& folders) {
+Sought searchFor(const std::string& name, const std::string& folders) {
     std::filesystem::path file = name;
     while (file.extension() == ".lodfix") file.replace_extension();  // that names no file
+    Sought sought{file.string(), std::nullopt};
 
     kxFilePath(folders.c_str());
     char found[PATH_MAX];
-    const char* why = nullptr;
-    if (kxFindFile(file.c_str(), found, KxFileReadable)) {
+    if (kxFindFile(sought.name.c_str(), found, KxFileReadable)) {
         file = found;
     } else {
-        why = kxWhyNotFound();
-        if (!why) why = "no such file";
+        const char* why = kxWhyNotFound();
+        sought.why = why ? why : "no such file";
     }
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    kxFilePath((searchable(folder, name, !why) + folders).c_str());
-    return why;
+    kxFilePath((searchable(folder, name, !sought.why) + folders).c_str());
+    return sought;
+}
+
+std::optional<std::string> whyNotLoaded(const Sought& sought) {
+    if (sought.why) return sought.why;
+    if (const char* why = kxWhyNotFoundFor(sought.name.c_str())) return why;
+    return std::nullopt;
 }
 
 }  // namespace kxload

@@ -1,16 +1,20 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "support/command.h"
 #include "support/fltFile.h"
 #include "support/rgbImage.h"
+#include "support/studioFile.h"
 #include "support/tempDir.h"
 
 namespace {
 
 using namespace support;
 using namespace std::string_literals;
+using testing::EndsWith;
 using testing::HasSubstr;
 
 TEST(Kxload, PrintsTheTreeAndTheSummaryOfEveryPath) {
@@ -72,21 +76,68 @@ TEST(Kxload, SaysWhyAFileThatIsThereIsNotLoaded) {
     const TempDir dir;
     dir.write("folder.flt/a.flt", "");
     ASSERT_EQ(mkfifo((dir.path() + "/pipe.flt").c_str(), 0600), 0);
-    // Its loader cannot hold the path, and says so.
-    const std::string far = dir.write(std::string(250, 'x') + "/far.flt", FltFile().bytes());
+    std::filesystem::create_symlink("loop.flt", dir.path() + "/loop.flt");
+    std::filesystem::create_symlink("pong.flt", dir.path() + "/ping.flt");
+    std::filesystem::create_symlink("ping.flt", dir.path() + "/pong.flt");
+    std::filesystem::create_symlink("missing.flt", dir.path() + "/dangling.flt");
     const std::string tooLong = std::string(300, 'x') + ".flt";
+    const std::string loops = "too many levels of symbolic links\n";
     const struct {
         std::string name, message;
     } cases[] = {
         {"folder.flt", "kxload: could not load folder.flt: is a directory\n"},
         {"pipe.flt", "kxload: could not load pipe.flt: is not a regular file\n"},
         {tooLong, "kxload: could not load " + tooLong + ": path too long\n"},
-        {far, "  could not find " + far + ": path too long\n"},
+        {"loop.flt", "  could not find loop.flt: " + loops +
+                         "warning:   file loop.flt not loaded.\n"
+                         "kxload: could not load loop.flt: " +
+                         loops},
+        {"ping.flt", "kxload: could not load ping.flt: " + loops},
+        {"dangling.flt", "kxload: could not load dangling.flt: no such file\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = runKxload("--summary " + c.name + " --path " + dir.path());
         EXPECT_EQ(outcome.status, 1) << c.name;
         EXPECT_THAT(outcome.errors, HasSubstr(c.message));
+    }
+}
+
+/// A path of exactly `length` characters in `folder`, ending in `extension`.
+std::string pathOfLength(const std::string& folder, std::size_t length,
+                         std::string_view extension) {
+    std::string path = folder + "/";
+    while (path.size() + extension.size() + 200 < length) path += std::string(199, 'x') + "/";
+    return path + std::string(length - path.size() - extension.size(), 'y') +
+           std::string(extension);
+}
+
+TEST(Kxload, SaysWhereALoaderCannotHoldThePathOfAFileThatIsThere) {
+    const TempDir dir;
+    const struct {
+        std::string extension, bytes;
+        std::size_t longest;
+    } loaders[] = {
+        {".flt", FltFile().bytes(), 255},
+        {".3ds", StudioFile().mesh(studioTriangle("t", "")).str(), 511},
+        {".kxs", "", 255},
+    };
+    for (const auto& loader : loaders) {
+        for (const std::size_t length : {loader.longest - 1, loader.longest, loader.longest + 1}) {
+            const std::string file = pathOfLength(dir.path(), length, loader.extension);
+            dir.write(file.substr(dir.path().size() + 1), loader.bytes);
+            const Outcome outcome = runKxload("--summary " + file);
+            if (length <= loader.longest) {
+                EXPECT_EQ(outcome.status, 0) << loader.extension << " " << length;
+                continue;
+            }
+            // The loader's warning, then kxload's line.
+            const std::string line = "kxload: could not load " + file + ": path too long\n";
+            EXPECT_EQ(outcome.status, 1) << loader.extension;
+            ASSERT_THAT(outcome.errors, EndsWith(line)) << loader.extension;
+            EXPECT_THAT(outcome.errors.substr(0, outcome.errors.size() - line.size()),
+                        HasSubstr(": path too long"))
+                << loader.extension;
+        }
     }
 }
 

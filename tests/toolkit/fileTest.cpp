@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponentAndSaysWhyItFindsNo
     const std::string whole = dir.write("second/tex/a.rgb", "");
     const std::string last = dir.write("first/a.rgb", "");
     dir.write("first/tex/a.rgb/b", "");
+    const std::filesystem::path first = dir.path() + "/first";
+    std::filesystem::create_symlink("loop", first / "loop");
+    std::filesystem::create_symlink("pong", first / "ping");
+    std::filesystem::create_symlink("ping", first / "pong");
+    std::filesystem::create_symlink("missing", first / "dangling");
     kxFilePath((dir.path() + "\\first::" + dir.path() + "/second/").c_str());
 
     const struct {
@@ -36,6 +42,9 @@ TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponentAndSaysWhyItFindsNo
         {"tex", "", "is a directory"},
         {"/dev/zero", "", "is not a regular file"},
         {std::string(300, 'b'), "", "path too long"},
+        {"loop", "", "too many levels of symbolic links"},
+        {"ping", "", "too many levels of symbolic links"},
+        {"dangling", "", nullptr},
         {"b.rgb", "", nullptr},
         {"", "", nullptr},
     };
@@ -58,6 +67,28 @@ TEST(FindFile, TriesTheNameThenEachFolderThenItsLastComponentAndSaysWhyItFindsNo
     EXPECT_TRUE(kxFindFile("a.rgb", wide, KxFileReadable));
     EXPECT_EQ(kxWhyNotFound(), nullptr);
     kxFilePath(nullptr);
+}
+
+TEST(FindFile, KeepsWhyANameWasNotFoundUntilItIsFoundOrAnotherIsNot) {
+    const TempDir dir;
+    const std::string name = dir.write("a.rgb", "");
+    const std::string other = dir.write("b.rgb", "");
+    char small[8];
+    char wide[PATH_MAX];
+
+    EXPECT_FALSE(kxFindFile(name.c_str(), small, KxFileReadable));
+    ASSERT_TRUE(kxFindFile(other.c_str(), wide, KxFileReadable));
+    EXPECT_EQ(kxWhyNotFound(), nullptr);
+    EXPECT_STREQ(kxWhyNotFoundFor(name.c_str()), "path too long");
+    EXPECT_EQ(kxWhyNotFoundFor(other.c_str()), nullptr);
+
+    ASSERT_TRUE(kxFindFile(name.c_str(), wide, KxFileReadable));
+    EXPECT_EQ(kxWhyNotFoundFor(name.c_str()), nullptr);
+
+    EXPECT_FALSE(kxFindFile(name.c_str(), small, KxFileReadable));
+    EXPECT_FALSE(kxFindFile(dir.path().c_str(), wide, KxFileReadable));
+    EXPECT_EQ(kxWhyNotFoundFor(name.c_str()), nullptr);
+    EXPECT_STREQ(kxWhyNotFoundFor(dir.path().c_str()), "is a directory");
 }
 
 TEST(Loader, APluginIsOpenedByItsExtensionAndInitialisedOnce) {

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -14,38 +16,64 @@
 namespace {
 
 std::optional<std::string> searchPath;
-thread_local const char* whyLastNotFound = nullptr;
+
+/// A search that found nothing: the name that it was given, and why, where anything stood in its
+/// way.
+struct Miss {
+    std::string name;
+    std::optional<std::string> why;
+};
+/// The last search of this thread that found nothing, until its name is found. A caller that hands
+/// a name to a loader learns from it why the loader did not find that name.
+thread_local std::optional<Miss> lastMiss;
+/// Whether that was the last search of all.
+thread_local bool lastSearchMissed = false;
 
 std::string withSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
 
-/// What a search meets at one place, with the words that tell a user why it does not take it.
-enum class Finding { nothing, file, directory, special, denied, tooLong };
+/// What a search meets at one place. `refused` is what the system would not let it see or take, for
+/// the reason in `error`.
+struct Finding {
+    enum Kind { nothing, file, directory, special, tooLong, refused };
 
-const char* whyNot(Finding finding) {
-    switch (finding) {
+    Kind kind = nothing;
+    int error = 0;
+};
+
+/// The words that tell a user why the search does not take what it found. The system's own reasons
+/// are given as it words them, but in lower case, as the others are.
+std::optional<std::string> whyNot(Finding finding) {
+    switch (finding.kind) {
         case Finding::directory: return "is a directory";
         case Finding::special: return "is not a regular file";
-        case Finding::denied: return "permission denied";
         case Finding::tooLong: return "path too long";
+        case Finding::refused: break;
         case Finding::nothing:
-        case Finding::file: break;
+        case Finding::file: return std::nullopt;
     }
-    return nullptr;
+    if (finding.error == EACCES) return "permission denied";
+    std::string why = strerrordesc_np(finding.error);
+    if (!why.empty()) why.front() = static_cast<char>(std::tolower(why.front()));
+    return why;
+}
+
+Finding refusal(int error) {
+    if (error == ENAMETOOLONG) return {Finding::tooLong};
+    // Both say only that nothing stands there: not the file, nor a folder on the way to it.
+    if (error == ENOENT || error == ENOTDIR) return {Finding::nothing};
+    return {Finding::refused, error};
 }
 
 Finding examine(const std::string& candidate, std::size_t pathSize, int access) {
     struct stat status;
-    if (stat(candidate.c_str(), &status) != 0) {
-        if (errno == ENAMETOOLONG) return Finding::tooLong;
-        return errno == EACCES ? Finding::denied : Finding::nothing;
-    }
-    if (S_ISDIR(status.st_mode)) return Finding::directory;
-    if (!S_ISREG(status.st_mode)) return Finding::special;
-    if (::access(candidate.c_str(), access) != 0) return Finding::denied;
-    return candidate.size() < pathSize ? Finding::file : Finding::tooLong;
+    if (stat(candidate.c_str(), &status) != 0) return refusal(errno);
+    if (S_ISDIR(status.st_mode)) return {Finding::directory};
+    if (!S_ISREG(status.st_mode)) return {Finding::special};
+    if (::access(candidate.c_str(), access) != 0) return refusal(errno);
+    return {candidate.size() < pathSize ? Finding::file : Finding::tooLong};
 }
 
 /// One search for a name, place by place, until it finds the file.
@@ -68,9 +96,9 @@ public:
 private:
     bool tryPlace(const std::string& candidate) {
         const Finding finding = examine(candidate, pathSize_, access_);
-        if (first_ == Finding::nothing) first_ = finding;
-        if (finding == Finding::file) found_ = candidate;
-        return finding == Finding::file;
+        if (first_.kind == Finding::nothing) first_ = finding;
+        if (finding.kind == Finding::file) found_ = candidate;
+        return finding.kind == Finding::file;
     }
 
     bool tryEachFolder(const std::string& name) {
@@ -87,7 +115,7 @@ private:
 
     std::size_t pathSize_;
     int access_;
-    Finding first_ = Finding::nothing;
+    Finding first_;
     std::string found_;
 };
 
@@ -102,16 +130,30 @@ const char* kxGetFilePath() {
 }
 
 int kxFindFile(const char* name, std::span<char> path, int access) {
-    whyLastNotFound = nullptr;
-    if (path.empty()) return 0;
-    const Search search(name, path.size(), access);
-    std::copy_n(search.found().c_str(), search.found().size() + 1, path.data());
-    if (search.found().empty()) whyLastNotFound = whyNot(search.first());
-    return !search.found().empty();
+    const std::string_view sought = name ? name : "";
+    std::optional<std::string> why;
+    if (!path.empty()) {
+        const Search search(name, path.size(), access);
+        std::copy_n(search.found().c_str(), search.found().size() + 1, path.data());
+        if (!search.found().empty()) {
+            lastSearchMissed = false;
+            if (lastMiss && lastMiss->name == sought) lastMiss.reset();
+            return 1;
+        }
+        why = whyNot(search.first());
+    }
+    lastSearchMissed = true;
+    lastMiss = Miss{std::string(sought), std::move(why)};
+    return 0;
 }
 
 const char* kxWhyNotFound() {
-    return whyLastNotFound;
+    return lastSearchMissed && lastMiss->why ? lastMiss->why->c_str() : nullptr;
+}
+
+const char* kxWhyNotFoundFor(const char* name) {
+    if (!lastMiss || !lastMiss->why || lastMiss->name != (name ? name : "")) return nullptr;
+    return lastMiss->why->c_str();
 }
 
 FILE* kxdOpenFile(const char* name) {

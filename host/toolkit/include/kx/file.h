@@ -22,9 +22,17 @@ KX_API int kxFindFile(const char* name, std::span<char> path, int access);
 /// Why the last `kxFindFile` of this thread found nothing, though something stood in its way at one
 /// of the places that it tried: at the first of those, what stood there "is a directory", "is not a
 /// regular file", or had a path too long for the buffer or the system ("path too long"), or the
-/// file or a folder on the way to it refused the access ("permission denied"). Null when nothing
-/// stood in the way anywhere, or when the file was found.
+/// file or a folder on the way to it refused the access ("permission denied"), or the system gave
+/// another reason, in its own words but in lower case ("too many levels of symbolic links"). Null
+/// when nothing stood in the way anywhere, or when the file was found. The text lasts until the
+/// next search of this thread.
 KX_API const char* kxWhyNotFound();
+
+/// What `kxWhyNotFound` said of the last search of this thread for `name`, while that is also the
+/// last search to have found nothing; null once `name` is found, or another search finds nothing.
+/// An application that hands a name to a loader learns from it why the loader did not find the
+/// file.
+KX_API const char* kxWhyNotFoundFor(const char* name);
 
 /// Finds a file and opens it for reading; null when it cannot. The caller closes it.
 KX_API FILE* kxdOpenFile(const char* name);
