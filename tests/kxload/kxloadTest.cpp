@@ -192,6 +192,53 @@ TEST(Kxload, FindsWhatLiesBesideAFileWhateverItsFolderIsCalled) {
                                                       lost + ": no such file\n");
 }
 
+int occurrences(const std::string& text, const std::string& part) {
+    int found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+}
+
+TEST(Kxload, AFolderTakesOneDescriptorHoweverItIsSpeltAndAFileThatNeedsNoneIsNotLostForThem) {
+    const TempDir dir;
+    const std::string reference = FltFile().push().triangleObject("o", {5, 0, 0}).pop().bytes();
+    const std::string main = FltFile().push().external("ref.flt").pop().bytes();
+    const std::string withReference =
+        "summary: nodes=1 triangles=1 lines=0 points=0 terrain=0 min=5,0,0 max=6,1,0\n";
+    const auto writeFolder = [&](const std::string& name) {
+        dir.write(name + "/ref.flt", reference);
+        return dir.write(name + "/main.flt", main);
+    };
+    constexpr int files = 70;  // more than the process may have open
+
+    writeFolder("site:a");
+    std::string spellings;
+    for (int i = 0; i < files; ++i) {
+        std::string dots;
+        for (int j = 0; j < i / 2; ++j) dots += "./";
+        spellings += " '" + dir.path() + "/" + dots + "site:a" + (i % 2 ? "/." : "") + "/main.flt'";
+    }
+    const Outcome spelt = runKxloadWithDescriptors(64, "--summary" + spellings);
+    EXPECT_EQ(spelt.status, 0);
+    EXPECT_EQ(spelt.errors, "");
+    EXPECT_EQ(occurrences(spelt.output, withReference), files);
+
+    std::string folders;
+    for (int i = 0; i < files; ++i)
+        folders += " '" + writeFolder("site:" + std::to_string(i)) + "'";
+    const Outcome many =
+        runKxloadWithDescriptors(64, "--summary" + folders + " " + writeFolder("plain"));
+    EXPECT_EQ(many.status, 0);
+    EXPECT_THAT(many.output.substr(many.output.find("summary:")),
+                testing::StartsWith(withReference));
+    EXPECT_THAT(many.output, EndsWith(withReference));
+    EXPECT_EQ(occurrences(many.output, "summary:"), files + 1);
+    EXPECT_THAT(many.errors, HasSubstr("kxload: the folder of " + dir.path() +
+                                       "/site:69/main.flt is not searched: too few file "
+                                       "descriptors are left to stand in for its name, which "
+                                       "holds ':'\n"));
+    EXPECT_THAT(many.errors, testing::Not(HasSubstr("could not")));
+}
+
 TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
     for (const char* arguments :
          {"", "--summary", "--what a.probe", "a.probe --frames", "--frames -1 a.probe",

@@ -30,4 +30,8 @@ Outcome runKxloadUnprivileged(const std::string& arguments) {
     return runCommand(asNobody + "'" KXLOAD "' " + arguments);
 }
 
+Outcome runKxloadWithDescriptors(int descriptors, const std::string& arguments) {
+    return runCommand("ulimit -n " + std::to_string(descriptors) + " && '" KXLOAD "' " + arguments);
+}
+
 }  // namespace support

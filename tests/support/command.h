@@ -20,4 +20,7 @@ Outcome runKxload(const std::string& arguments);
 /// run as the superuser. What it reads must be open to all.
 Outcome runKxloadUnprivileged(const std::string& arguments);
 
+/// The same, but in a process that may have at most `descriptors` files open.
+Outcome runKxloadWithDescriptors(int descriptors, const std::string& arguments);
+
 }  // namespace support
