@@ -8,6 +8,7 @@ names_a_file() {
     while (($#)); do
         case $1 in
             --mode | --notify | --path | --frames | --eye) shift 2 || return 1 ;;
+            --) (($# > 1)); return ;;
             -*) shift ;;
             *) return 0 ;;
         esac

@@ -14,6 +14,7 @@ const char usage[] = R"(usage: kxload [options] FILE...
   --eye X,Y,Z    where that channel's eye is (default 0,-10,0)
   --summary      print only the summary line of each file
   --help
+  --             end the options: what follows is files, even a name that begins with '-'
 )";
 
 namespace {
@@ -85,6 +86,10 @@ Options parseOptions(std::span<char* const> arguments) {
     Options options;
     for (auto next = arguments.begin(); next != arguments.end();) {
         const std::string argument = *next++;
+        if (argument == "--") {
+            options.files.insert(options.files.end(), next, arguments.end());
+            break;
+        }
         if (!argument.starts_with('-')) {
             options.files.push_back(argument);
         } else if (argument == "--summary") {

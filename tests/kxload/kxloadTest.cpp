@@ -239,11 +239,24 @@ TEST(Kxload, AFolderTakesOneDescriptorHoweverItIsSpeltAndAFileThatNeedsNoneIsNot
     EXPECT_THAT(many.errors, testing::Not(HasSubstr("could not")));
 }
 
+TEST(Kxload, TakesWhatFollowsTwoDashesForFiles) {
+    const TempDir dir;
+    dir.write("-a.probe", "");
+    dir.write("--help.probe", "");
+    const Outcome outcome =
+        runKxload("--summary --path " + dir.path() + " -- -a.probe --help.probe");
+    const std::string summary =
+        "summary: nodes=4 triangles=4 lines=2 points=2 terrain=0 min=-1,0,0 max=1,1,2\n";
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, summary + summary);
+}
+
 TEST(Kxload, AWrongCommandLineGivesTheUsageAndStatusTwo) {
     for (const char* arguments :
-         {"", "--summary", "--what a.probe", "a.probe --frames", "--frames -1 a.probe",
-          "--frames 1x a.probe", "--notify 6 a.probe", "--mode 26 a.probe", "--mode 26= a.probe",
-          "--eye 1,2 a.probe", "--eye 1,2,3,4 a.probe", "--eye nan,0,0 a.probe"}) {
+         {"", "--summary", "--", "--summary --", "-a.probe", "--what a.probe", "a.probe --frames",
+          "--frames -1 a.probe", "--frames 1x a.probe", "--notify 6 a.probe", "--mode 26 a.probe",
+          "--mode 26= a.probe", "--eye 1,2 a.probe", "--eye 1,2,3,4 a.probe",
+          "--eye nan,0,0 a.probe"}) {
         const Outcome outcome = runKxload(arguments);
         EXPECT_EQ(outcome.status, 2) << arguments;
         EXPECT_THAT(outcome.errors, HasSubstr("usage: kxload")) << arguments;
