@@ -64,12 +64,13 @@ Alias aliasOf(const std::string& folder) {
     return {kept->second};
 }
 
-/// The folder as the search path can hold it; empty when it cannot. Only the folder of a file that
-/// is there holds anything to be found, so only its loss is told.
+/// The folder as the search path can hold it; empty when it cannot. A loader may find in it what
+/// kxload did not, under another name, but only the loss of the folder of a file that is there is
+/// told.
 std::string searchable(const std::string& folder, const std::string& file, bool isThere) {
     if (folder.find(':') == std::string::npos) return folder;
-    if (!isThere) return {};
     const Alias alias = aliasOf(folder);
+    if (!isThere) return alias.name;
     if (alias.lack == Alias::noDescriptor) {
         std::fprintf(stderr,
                      "kxload: the folder of %s is not searched: too few file descriptors are left "

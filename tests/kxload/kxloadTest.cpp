@@ -7,6 +7,7 @@
 #include "support/command.h"
 #include "support/fltFile.h"
 #include "support/rgbImage.h"
+#include "support/spherePatchFile.h"
 #include "support/studioFile.h"
 #include "support/tempDir.h"
 
@@ -116,10 +117,11 @@ TEST(Kxload, SaysWhereALoaderCannotHoldThePathOfAFileThatIsThere) {
     const struct {
         std::string extension, bytes;
         std::size_t longest;
+        bool warns;  ///< whether the loader's own warning gives the reason too
     } loaders[] = {
-        {".flt", FltFile().bytes(), 255},
-        {".3ds", StudioFile().mesh(studioTriangle("t", "")).str(), 511},
-        {".kxs", "", 255},
+        {".flt", FltFile().bytes(), 255, true},
+        {".3ds", StudioFile().mesh(studioTriangle("t", "")).str(), 511, false},
+        {".kxs", "", 255, true},
     };
     for (const auto& loader : loaders) {
         for (const std::size_t length : {loader.longest - 1, loader.longest, loader.longest + 1}) {
@@ -130,13 +132,17 @@ TEST(Kxload, SaysWhereALoaderCannotHoldThePathOfAFileThatIsThere) {
                 EXPECT_EQ(outcome.status, 0) << loader.extension << " " << length;
                 continue;
             }
-            // The loader's warning, then kxload's line.
+            // The loader's warning, where it gives one, then kxload's line.
             const std::string line = "kxload: could not load " + file + ": path too long\n";
             EXPECT_EQ(outcome.status, 1) << loader.extension;
             ASSERT_THAT(outcome.errors, EndsWith(line)) << loader.extension;
-            EXPECT_THAT(outcome.errors.substr(0, outcome.errors.size() - line.size()),
-                        HasSubstr(": path too long"))
-                << loader.extension;
+            const std::string before =
+                outcome.errors.substr(0, outcome.errors.size() - line.size());
+            if (loader.warns) {
+                EXPECT_THAT(before, HasSubstr(": path too long")) << loader.extension;
+            } else {
+                EXPECT_EQ(before, "") << loader.extension;
+            }
         }
     }
 }
@@ -185,6 +191,14 @@ TEST(Kxload, FindsWhatLiesBesideAFileWhateverItsFolderIsCalled) {
         EXPECT_THAT(outcome.output,
                     HasSubstr(" triangles=2 lines=0 points=0 terrain=0 min=0,0,0 max=6,1,0\n"));
     }
+    // A loader may find under another name what kxload did not: a .spherepatch3 loader falls back
+    // on the older extensions, and its clip texture lies beside the file that it finds.
+    dir.write("site:a/globe.ct", clipTextureFile(1 << 20));
+    dir.write("site:a/old.spherepatch2", spherePatchFile({{.tex = "globe.ct"}}));
+    const Outcome older = runKxload("--summary '" + folder + "/old.spherepatch3'");
+    EXPECT_EQ(older.status, 0);
+    EXPECT_THAT(older.errors, Not(HasSubstr("globe.ct")));
+
     // A file that is not there has nothing beside it to lose.
     const std::string lost = dir.path() + "/lost:site/main.flt";
     EXPECT_EQ(runKxload("'" + lost + "'").errors, "warning:   file " + lost +

@@ -121,9 +121,8 @@ TEST(LodFix, OnlyABadNameGetsAMessageOfItsOwn) {
     for (const auto& c : cases) {
         const Notices notices;
         EXPECT_EQ(kxdLoadFile_lodfix(c.name.c_str()), nullptr);
-        // The loader of the name that is left may say why it finds no file by it.
-        EXPECT_EQ(notices.count("kxdLoadFile_lodfix"), c.messages);
-        EXPECT_EQ(notices.count("kxdLoadFile_lodfix: bad file name " + c.name), c.messages);
+        EXPECT_EQ(notices.texts(),
+                  std::vector(c.messages, "kxdLoadFile_lodfix: bad file name " + c.name));
     }
 }
 

@@ -55,7 +55,9 @@ std::optional<std::string> whyNot(Finding finding) {
         case Finding::file: return std::nullopt;
     }
     if (finding.error == EACCES) return "permission denied";
-    std::string why = strerrordesc_np(finding.error);
+    // A file system may give a number that the C library has no words for.
+    const char* words = strerrordesc_np(finding.error);
+    std::string why = words ? words : "error " + std::to_string(finding.error);
     if (!why.empty()) why.front() = static_cast<char>(std::tolower(why.front()));
     return why;
 }

@@ -121,14 +121,7 @@ private:
 
 bool readDatabase(const char* name, Database* database) {
     char path[pathSize];
-    if (!name || !*name) return false;
-    if (!kxFindFile(name, path, KxFileReadable)) {
-        if (const char* why = kxWhyNotFound()) {
-            kxNotify(KxNotifyWarning, KxNotifyResource, "kxdLoadFile_3ds: could not find %s: %s",
-                     name, why);
-        }
-        return false;
-    }
+    if (!name || !*name || !kxFindFile(name, path, KxFileReadable)) return false;
     const std::unique_ptr<File, decltype(&CloseFile3ds)> file(OpenFile3ds(path, "rb"),
                                                               CloseFile3ds);
     if (!file) return false;

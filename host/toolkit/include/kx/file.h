@@ -31,7 +31,8 @@ KX_API const char* kxWhyNotFound();
 /// What `kxWhyNotFound` said of the last search of this thread for `name`, while that is also the
 /// last search to have found nothing; null once `name` is found, or another search finds nothing.
 /// An application that hands a name to a loader learns from it why the loader did not find the
-/// file.
+/// file, asking for the name that the loader looked for last: a `.lodfix` loader looks for the name
+/// less its `.lodfix`, and a `.spherepatch3` loader tries older extensions after its own.
 KX_API const char* kxWhyNotFoundFor(const char* name);
 
 /// Finds a file and opens it for reading; null when it cannot. The caller closes it.
