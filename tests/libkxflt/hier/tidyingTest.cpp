@@ -1,4 +1,6 @@
+#include <map>
 #include <random>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -221,6 +223,84 @@ TEST(CombiningLods, AFileThatAsksForEndlessWorkLoadsWithItsLevelsUnmerged) {
     EXPECT_EQ(shown(load(file), 1), Heights(count, 1));
     EXPECT_TRUE(notices.contains("  combineLODs() unable to process group main.flt."));
     EXPECT_EQ(load(withLevels({{0, 3, 1}, {3, 6, 2}})).all<kxLOD>().size(), 1u);
+}
+
+TEST(CombiningLods, ALevelThatTheApplicationHasTiedItselfToStaysAsItWas) {
+    struct Level {
+        const char* name;
+        float near, far;
+    };
+    const Level levels[] = {{"near", 0, 100}, {"mid", 100, 200}, {"far", 200, 500}};
+    FltFile file;
+    file.push();
+    for (const Level& level : levels) {
+        file.lod(level.name, level.near, level.far).push().unitTriangle().pop();
+        if (level.near == 0) file.triangleObject("o");
+    }
+    file.pop();
+
+    static int visits;
+    const auto visit = [](kxTraverser*, void*) {
+        ++visits;
+        return 0;
+    };
+    int marker = 0;
+    using Tie = std::function<void(kxNode*)>;
+    const Tie byAppCallback = [&](kxNode* lod) {
+        kxNodeTravFuncs(lod, KxTraversalApplication, visit, nullptr);
+    };
+    const Tie byCullCallback = [&](kxNode* lod) {
+        kxNodeTravFuncs(lod, KxTraversalCull, nullptr, visit);
+    };
+    const Tie byDrawData = [&](kxNode* lod) { kxNodeTravData(lod, KxTraversalDraw, &marker); };
+    const Tie byIntersectCallback = [&](kxNode* lod) {
+        kxNodeTravFuncs(lod, KxTraversalIntersect, visit, nullptr);
+    };
+    const Tie byUserData = [&](kxNode* lod) { lod->setUserData(&marker); };
+
+    const struct {
+        std::set<std::string> tied;
+        const Tie* tie;
+        const char* outline;
+    } cases[] = {
+        {{}, &byUserData, "Group:main.flt(Geode LOD:near(Geode Geode Geode))"},
+        {{"mid"}, &byAppCallback, "Group:main.flt(Geode LOD:mid(Geode) LOD:near(Geode Geode))"},
+        {{"near"}, &byCullCallback, "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Geode Geode))"},
+        {{"far"}, &byDrawData, "Group:main.flt(Geode LOD:far(Geode) LOD:near(Geode Geode))"},
+        {{"near", "far"},
+         &byIntersectCallback,
+         "Group:main.flt(LOD:near(Geode) Geode LOD:far(Geode) LOD:mid(Geode))"},
+        {{"near", "mid", "far"},
+         &byUserData,
+         "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Geode) LOD:far(Geode))"},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, kxNode*> tied;
+        const ScopedNodeCallback callback([&](kxNode* node, int opcode, void*, COMMENTcb*) {
+            if (opcode != callback::lod || !c.tied.contains(node->getName())) return;
+            (*c.tie)(node);
+            tied[node->getName()] = node;
+        });
+        const Scene scene = load(file);
+        EXPECT_EQ(scene.outline(), c.outline);
+        for (const Level& level : levels) {
+            if (!tied.contains(level.name)) continue;
+            // Only compared: had the node gone, reading it would read freed memory.
+            const kxLOD* lod = scene.find<kxLOD>(level.name);
+            if (lod != tied[level.name]) {
+                ADD_FAILURE() << level.name << " is not the node that was tied, in " << c.outline;
+                continue;
+            }
+            EXPECT_EQ(lod->getNumRanges(), 2);
+            EXPECT_EQ(lod->getRange(0), level.near);
+            EXPECT_EQ(lod->getRange(1), level.far);
+        }
+        if (c.tie == &byAppCallback) {
+            visits = 0;
+            Viewer(scene.root()).runFrames(2);
+            EXPECT_EQ(visits, 2);
+        }
+    }
 }
 
 TEST(Cleaning, EveryMaskKeepsItsOwnChildrenInTheirOrder) {

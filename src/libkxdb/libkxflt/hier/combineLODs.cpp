@@ -11,6 +11,7 @@
 #include "kx/notify.h"
 #include "kx/selectors.h"
 #include "libkxflt/common/budget.h"
+#include "libkxflt/hier/attachments.h"
 #include "libkxflt/hier/forecast.h"
 #include "libkxflt/hier/lodRanges.h"
 
@@ -59,10 +60,12 @@ float toleranceOf(const kxLOD* lod) {
     return static_cast<float>((kxVec3d::from(box.max) - kxVec3d::from(box.min)).length() / 5);
 }
 
-/// Null for any other node, and for a LOD that has been merged before.
-kxLOD* asSingleLevel(kxNode* node) {
+/// Null for any other node, for a LOD that has been merged before, and for one that is not the
+/// loader's alone to delete.
+kxLOD* asMergeable(kxNode* node) {
     auto* lod = kx::cast<kxLOD>(node);
-    return lod && lod->getNumRanges() <= 2 && kxGetNumChildren(lod) <= 1 ? lod : nullptr;
+    if (!lod || HasAttachments(lod)) return nullptr;
+    return lod->getNumRanges() <= 2 && kxGetNumChildren(lod) <= 1 ? lod : nullptr;
 }
 
 /// The LODs that will become one.
@@ -84,7 +87,7 @@ public:
     void reserve(std::size_t children) { others_.reserve(children); }
 
     void add(kxNode* child) {
-        kxLOD* lod = asSingleLevel(child);
+        kxLOD* lod = asMergeable(child);
         stepsTaken += lod ? stepsPerLod : stepsPerChild;
         if (!lod) return others_.push_back(child);
 
