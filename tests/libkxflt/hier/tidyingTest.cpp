@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -229,12 +230,14 @@ TEST(CombiningLods, ALevelThatTheApplicationHasTiedItselfToStaysAsItWas) {
     struct Level {
         const char* name;
         float near, far;
+        int height;
     };
-    const Level levels[] = {{"near", 0, 100}, {"mid", 100, 200}, {"far", 200, 500}};
+    const Level levels[] = {{"near", 0, 100, 1}, {"mid", 100, 200, 2}, {"far", 200, 500, 3}};
     FltFile file;
     file.push();
     for (const Level& level : levels) {
-        file.lod(level.name, level.near, level.far).push().unitTriangle().pop();
+        file.lod(level.name, level.near, level.far).push();
+        file.unitTriangle({0, 0, double(level.height)}).pop();
         if (level.near == 0) file.triangleObject("o");
     }
     file.pop();
@@ -258,21 +261,45 @@ TEST(CombiningLods, ALevelThatTheApplicationHasTiedItselfToStaysAsItWas) {
     };
     const Tie byUserData = [&](kxNode* lod) { lod->setUserData(&marker); };
 
+    // The merged LOD keeps a tied level's range, empty, so that it never shows with the tied one.
+    const std::vector<float> allRanges = {0, 100, 200, 500};
     const struct {
         std::set<std::string> tied;
         const Tie* tie;
         const char* outline;
+        const char* merged;
+        std::vector<Heights> mergedLevels;
     } cases[] = {
-        {{}, &byUserData, "Group:main.flt(Geode LOD:near(Geode Geode Geode))"},
-        {{"mid"}, &byAppCallback, "Group:main.flt(Geode LOD:mid(Geode) LOD:near(Geode Geode))"},
-        {{"near"}, &byCullCallback, "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Geode Geode))"},
-        {{"far"}, &byDrawData, "Group:main.flt(Geode LOD:far(Geode) LOD:near(Geode Geode))"},
+        {{},
+         &byUserData,
+         "Group:main.flt(Geode LOD:near(Geode Geode Geode))",
+         "near",
+         {{1}, {2}, {3}}},
+        {{"mid"},
+         &byAppCallback,
+         "Group:main.flt(Geode LOD:mid(Geode) LOD:near(Geode Group Geode))",
+         "near",
+         {{1}, {}, {3}}},
+        {{"near"},
+         &byCullCallback,
+         "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Group Geode Geode))",
+         "mid",
+         {{}, {2}, {3}}},
+        {{"far"},
+         &byDrawData,
+         "Group:main.flt(Geode LOD:far(Geode) LOD:near(Geode Geode))",
+         "near",
+         {{1}, {2}}},
         {{"near", "far"},
          &byIntersectCallback,
-         "Group:main.flt(LOD:near(Geode) Geode LOD:far(Geode) LOD:mid(Geode))"},
+         "Group:main.flt(LOD:near(Geode) Geode LOD:far(Geode) LOD:mid(Group Geode))",
+         "mid",
+         {{}, {2}}},
         {{"near", "mid", "far"},
          &byUserData,
-         "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Geode) LOD:far(Geode))"},
+         "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Geode) LOD:far(Geode))",
+         nullptr,
+         {}},
     };
     for (const auto& c : cases) {
         std::map<std::string, kxNode*> tied;
@@ -283,6 +310,16 @@ TEST(CombiningLods, ALevelThatTheApplicationHasTiedItselfToStaysAsItWas) {
         });
         const Scene scene = load(file);
         EXPECT_EQ(scene.outline(), c.outline);
+        if (c.merged) {
+            const kxLOD* merged = scene.find<kxLOD>(c.merged);
+            ASSERT_NE(merged, nullptr) << c.outline;
+            std::vector<float> ranges;
+            for (int i = 0; i < merged->getNumRanges(); ++i) ranges.push_back(merged->getRange(i));
+            EXPECT_EQ(ranges, allRanges) << c.outline;
+            std::vector<Heights> mergedLevels;
+            for (kxNode* child : merged->children()) mergedLevels.push_back(shown(Scene(child)));
+            EXPECT_EQ(mergedLevels, c.mergedLevels) << c.outline;
+        }
         for (const Level& level : levels) {
             if (!tied.contains(level.name)) continue;
             // Only compared: had the node gone, reading it would read freed memory.
