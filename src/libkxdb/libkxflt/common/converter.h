@@ -86,9 +86,15 @@ enum Value : int {
 }
 
 /// Told of each converted node; callbackRecords.h lists the opcodes and their data. The receiver
-/// owns `data` and `comment`, which are toolkit memory, as is the comment's text. A node to which
-/// it gives traversal callbacks, traversal data or user data stays: neither cleaning nor the
-/// merging of levels of detail removes it.
+/// owns `data` and `comment`, which are toolkit memory, as is the comment's text.
+///
+/// A node is told of as it is made, and not every such node ends in the scene. The nodes of an
+/// instance definition never do: each reference gets a clone, told of by event 1001, which shares
+/// the callbacks and data of the node that it copies, and the definition's own nodes are freed when
+/// the load ends. Cleaning asks first (event 1000), and a LOD that carries nothing may be merged
+/// into another and deleted with no event at all. A node of the scene to which the receiver gives
+/// traversal callbacks, traversal data or user data stays: neither cleaning nor the merging of
+/// levels of detail removes it.
 using NodeCallback = void (*)(kxNode* node, int opcode, void* data, COMMENTcb* comment,
                               void* userData);
 
