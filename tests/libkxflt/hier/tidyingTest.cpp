@@ -1,4 +1,7 @@
+#include <functional>
+#include <map>
 #include <random>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -221,6 +224,120 @@ TEST(CombiningLods, AFileThatAsksForEndlessWorkLoadsWithItsLevelsUnmerged) {
     EXPECT_EQ(shown(load(file), 1), Heights(count, 1));
     EXPECT_TRUE(notices.contains("  combineLODs() unable to process group main.flt."));
     EXPECT_EQ(load(withLevels({{0, 3, 1}, {3, 6, 2}})).all<kxLOD>().size(), 1u);
+}
+
+TEST(CombiningLods, ALevelThatTheApplicationHasTiedItselfToStaysAsItWas) {
+    struct Level {
+        const char* name;
+        float near, far;
+        int height;
+    };
+    const Level levels[] = {{"near", 0, 100, 1}, {"mid", 100, 200, 2}, {"far", 200, 500, 3}};
+    FltFile file;
+    file.push();
+    for (const Level& level : levels) {
+        file.lod(level.name, level.near, level.far).push();
+        file.unitTriangle({0, 0, double(level.height)}).pop();
+        if (level.near == 0) file.triangleObject("o");
+    }
+    file.pop();
+
+    static int visits;
+    const auto visit = [](kxTraverser*, void*) {
+        ++visits;
+        return 0;
+    };
+    int marker = 0;
+    using Tie = std::function<void(kxNode*)>;
+    const Tie byAppCallback = [&](kxNode* lod) {
+        kxNodeTravFuncs(lod, KxTraversalApplication, visit, nullptr);
+    };
+    const Tie byCullCallback = [&](kxNode* lod) {
+        kxNodeTravFuncs(lod, KxTraversalCull, nullptr, visit);
+    };
+    const Tie byDrawData = [&](kxNode* lod) { kxNodeTravData(lod, KxTraversalDraw, &marker); };
+    const Tie byIntersectCallback = [&](kxNode* lod) {
+        kxNodeTravFuncs(lod, KxTraversalIntersect, visit, nullptr);
+    };
+    const Tie byUserData = [&](kxNode* lod) { lod->setUserData(&marker); };
+
+    // The merged LOD keeps a tied level's range, empty, so that it never shows with the tied one.
+    const std::vector<float> allRanges = {0, 100, 200, 500};
+    const struct {
+        std::set<std::string> tied;
+        const Tie* tie;
+        const char* outline;
+        const char* merged;
+        std::vector<Heights> mergedLevels;
+    } cases[] = {
+        {{},
+         &byUserData,
+         "Group:main.flt(Geode LOD:near(Geode Geode Geode))",
+         "near",
+         {{1}, {2}, {3}}},
+        {{"mid"},
+         &byAppCallback,
+         "Group:main.flt(Geode LOD:mid(Geode) LOD:near(Geode Group Geode))",
+         "near",
+         {{1}, {}, {3}}},
+        {{"near"},
+         &byCullCallback,
+         "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Group Geode Geode))",
+         "mid",
+         {{}, {2}, {3}}},
+        {{"far"},
+         &byDrawData,
+         "Group:main.flt(Geode LOD:far(Geode) LOD:near(Geode Geode))",
+         "near",
+         {{1}, {2}}},
+        {{"near", "far"},
+         &byIntersectCallback,
+         "Group:main.flt(LOD:near(Geode) Geode LOD:far(Geode) LOD:mid(Group Geode))",
+         "mid",
+         {{}, {2}}},
+        {{"near", "mid", "far"},
+         &byUserData,
+         "Group:main.flt(LOD:near(Geode) Geode LOD:mid(Geode) LOD:far(Geode))",
+         nullptr,
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, kxNode*> tied;
+        const ScopedNodeCallback callback([&](kxNode* node, int opcode, void*, COMMENTcb*) {
+            if (opcode != callback::lod || !c.tied.contains(node->getName())) return;
+            (*c.tie)(node);
+            tied[node->getName()] = node;
+        });
+        const Scene scene = load(file);
+        EXPECT_EQ(scene.outline(), c.outline);
+        if (c.merged) {
+            const kxLOD* merged = scene.find<kxLOD>(c.merged);
+            ASSERT_NE(merged, nullptr) << c.outline;
+            std::vector<float> ranges;
+            for (int i = 0; i < merged->getNumRanges(); ++i) ranges.push_back(merged->getRange(i));
+            EXPECT_EQ(ranges, allRanges) << c.outline;
+            std::vector<Heights> mergedLevels;
+            for (kxNode* child : merged->children()) mergedLevels.push_back(shown(Scene(child)));
+            EXPECT_EQ(mergedLevels, c.mergedLevels) << c.outline;
+        }
+        for (const Level& level : levels) {
+            if (!tied.contains(level.name)) continue;
+            // Only compared: had the node gone, reading it would read freed memory.
+            const kxLOD* lod = scene.find<kxLOD>(level.name);
+            if (lod != tied[level.name]) {
+                ADD_FAILURE() << level.name << " is not the node that was tied, in " << c.outline;
+                continue;
+            }
+            EXPECT_EQ(lod->getNumRanges(), 2);
+            EXPECT_EQ(lod->getRange(0), level.near);
+            EXPECT_EQ(lod->getRange(1), level.far);
+        }
+        if (c.tie == &byAppCallback) {
+            visits = 0;
+            Viewer(scene.root()).runFrames(2);
+            EXPECT_EQ(visits, 2);
+        }
+    }
 }
 
 TEST(Cleaning, EveryMaskKeepsItsOwnChildrenInTheirOrder) {

@@ -3,6 +3,10 @@
 // The plug-in for "ext" is libkxext.so in the folder kxdb beside the toolkit's own file, or else
 // that name with a release behind it, as in libkxext_ogl.so or libkxext15_4.so. It stays open for
 // the process.
+//
+// Loads run in one thread at a time. The toolkit and the plug-ins keep state for the whole process,
+// such as the search path and the .flt plug-in's settings and shared palette, and two loads at once
+// can crash.
 #pragma once
 
 #include "base/export.h"

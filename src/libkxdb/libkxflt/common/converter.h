@@ -1,5 +1,11 @@
 // What an application may set before it loads a .flt file. Settings last for the process, and a
 // load changes none of them.
+//
+// Each load reads the settings anew, but the shared palette (sharedPalette.h) keeps what earlier
+// loads made. A texture is made once for each path, so a change of mode 8, the one mode that shapes
+// a texture, does not reach a texture that an earlier load made; nor does a change of mode 13
+// change the number of render maps of the palette. After `fltFreeSharedPalette` the next load makes
+// a new palette, and everything in it, under the settings of its time.
 #pragma once
 
 #include "base/export.h"
@@ -20,12 +26,12 @@ enum Mode : int {
     materialBinding = 5,
     mesher = 6,  ///< passed on to the toolkit's triangle mesher
     computeNormals = 7,
-    monochrome = 8,
-    layerMode = 9,  ///< the toolkit's layer mode for decals
+    monochrome = 8,  ///< grey; a texture that the shared palette has stays as it was made
+    layerMode = 9,   ///< the toolkit's layer mode for decals
     longIds = 10,
     units = 11,  ///< one of `units::Units`
     autoOrient = 12,
-    gstateTables = 13,   ///< the number of render maps; not 0: geosets carry state indexes
+    gstateTables = 13,   ///< the render maps of a new palette; not 0: geosets carry state indexes
     useAttributes = 14,  ///< not implemented
     lpStateTex = 15,     ///< obsolete
     inheritGState = 16,
@@ -81,6 +87,14 @@ enum Value : int {
 
 /// Told of each converted node; callbackRecords.h lists the opcodes and their data. The receiver
 /// owns `data` and `comment`, which are toolkit memory, as is the comment's text.
+///
+/// A node is told of as it is made, and not every such node ends in the scene. The nodes of an
+/// instance definition never do: each reference gets a clone, told of by event 1001, which shares
+/// the callbacks and data of the node that it copies, and the definition's own nodes are freed when
+/// the load ends. Cleaning asks first (event 1000), and a LOD that carries nothing may be merged
+/// into another and deleted with no event at all. A node of the scene to which the receiver gives
+/// traversal callbacks, traversal data or user data stays: neither cleaning nor the merging of
+/// levels of detail removes it.
 using NodeCallback = void (*)(kxNode* node, int opcode, void* data, COMMENTcb* comment,
                               void* userData);
 

@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "kx/selectors.h"
+#include "libkxflt/hier/attachments.h"
 #include "libkxflt/hier/bead.h"
 #include "libkxflt/hier/statistics.h"
 
 namespace flt {
 namespace {
-
-bool HasTrav(const kxNode* node, int which) {
-    kxNodeTravFunc pre = nullptr;
-    kxNodeTravFunc post = nullptr;
-    kxGetNodeTravFuncs(node, which, &pre, &post);
-    return pre || post || kxGetNodeTravData(node, which);
-}
-
-bool HasAttachments(const kxNode* node) {
-    return HasTrav(node, KxTraversalApplication) || HasTrav(node, KxTraversalCull) ||
-           HasTrav(node, KxTraversalDraw) || HasTrav(node, KxTraversalIntersect) ||
-           kxGetNumUserData(node) > 0;
-}
 
 bool mayGo(kxNode* node) {
     if (HasAttachments(node)) return false;

@@ -11,6 +11,7 @@
 #include "kx/notify.h"
 #include "kx/selectors.h"
 #include "libkxflt/common/budget.h"
+#include "libkxflt/hier/attachments.h"
 #include "libkxflt/hier/forecast.h"
 #include "libkxflt/hier/lodRanges.h"
 
@@ -65,16 +66,27 @@ kxLOD* asSingleLevel(kxNode* node) {
     return lod && lod->getNumRanges() <= 2 && kxGetNumChildren(lod) <= 1 ? lod : nullptr;
 }
 
+struct Level {
+    kxLOD* lod;
+    /// Not the loader's alone to delete. It stays where it is, and the merged LOD keeps its range
+    /// empty, so that the two never show at once.
+    bool isKept;
+};
+
 /// The LODs that will become one.
 struct Combine {
     kxVec3 center;
-    std::map<Interval, kxLOD*> lods;
+    std::map<Interval, Level> levels;
 
     /// The levels so far do not overlap, so only the two neighbours can be in the way.
     bool hasRoomFor(Interval interval) const {
-        const auto after = lods.lower_bound(interval);
-        return (after == lods.end() || !interval.conflictsWith(after->first)) &&
-               (after == lods.begin() || !interval.conflictsWith(std::prev(after)->first));
+        const auto after = levels.lower_bound(interval);
+        return (after == levels.end() || !interval.conflictsWith(after->first)) &&
+               (after == levels.begin() || !interval.conflictsWith(std::prev(after)->first));
+    }
+
+    bool mergesAny() const {
+        return std::ranges::any_of(levels, [](const auto& level) { return !level.second.isKept; });
     }
 };
 
@@ -86,7 +98,9 @@ public:
     void add(kxNode* child) {
         kxLOD* lod = asSingleLevel(child);
         stepsTaken += lod ? stepsPerLod : stepsPerChild;
-        if (!lod) return others_.push_back(child);
+        const bool isKept = lod && HasAttachments(lod);
+        if (!lod || isKept) others_.push_back(child);
+        if (!lod) return;
 
         const Interval interval = intervalOf(lod);
         // A level that never shows, or that is nowhere, would spoil the others.
@@ -94,7 +108,7 @@ public:
 
         const std::size_t entry = canMerge ? firstFit(lod, interval) : entries_.size();
         if (entry == entries_.size()) NewCombine(lod, canMerge);
-        entries_[entry].lods.emplace(interval, lod);
+        entries_[entry].levels.emplace(interval, Level{lod, isKept});
     }
 
     const std::vector<Combine>& entries() const { return entries_; }
@@ -178,26 +192,33 @@ std::optional<CombineHunk> NewCombineHunk(const kxGroup* group) {
     }
 }
 
-/// Deletes the entry's LODs, which must have left their parent.
+/// Moves the LOD's child to the merged LOD's level and deletes the LOD, which must have left its
+/// parent.
+void absorb(kxLOD* lod, kxLOD* merged, int level) {
+    if (kxNode* child = kxGetChild(lod, 0)) {
+        // A child's place is its range, so nearer levels that are empty must fill theirs.
+        while (kxGetNumChildren(merged) < level) kxAddChild(merged, kxNewGroup());
+        kxAddChild(merged, child);
+        kxRemoveChild(lod, child);
+    }
+    kxDelete(lod);
+}
+
+/// A level that is kept stays empty in the merged LOD, and stays as it is.
 kxLOD* merge(const Combine& entry) {
+    const auto isMerged = [](const auto& level) { return !level.second.isKept; };
     kxLOD* merged = kxNewLOD();
-    kxNodeName(merged, kxGetNodeName(entry.lods.begin()->second));
+    kxNodeName(merged, kxGetNodeName(std::ranges::find_if(entry.levels, isMerged)->second.lod));
     kxLODCenter(merged, entry.center);
 
     int level = 0;
-    for (const auto& [interval, lod] : entry.lods) {
+    for (const auto& [interval, each] : entry.levels) {
         kxLODRange(merged, level, interval.near);
         kxLODRange(merged, level + 1, interval.far);
-        if (kxGetLODNumTransitions(lod) > farRange) {
-            kxLODTransition(merged, level + 1, kxGetLODTransition(lod, farRange));
+        if (kxGetLODNumTransitions(each.lod) > farRange) {
+            kxLODTransition(merged, level + 1, kxGetLODTransition(each.lod, farRange));
         }
-        if (kxNode* child = kxGetChild(lod, 0)) {
-            // A child's place is its range, so nearer levels that are empty must fill theirs.
-            while (kxGetNumChildren(merged) < level) kxAddChild(merged, kxNewGroup());
-            kxAddChild(merged, child);
-            kxRemoveChild(lod, child);
-        }
-        kxDelete(lod);
+        if (!each.isKept) absorb(each.lod, merged, level);
         ++level;
     }
     return merged;
@@ -221,11 +242,13 @@ void combineLODs(kxGroup* group) {
                  kxGetNodeName(group));
         return;
     }
-    if (hunk->entries().empty()) return;
+    if (std::ranges::none_of(hunk->entries(), &Combine::mergesAny)) return;
 
     group->removeAllChildren();
     for (kxNode* child : hunk->others()) kxAddChild(group, child);
-    for (const Combine& entry : hunk->entries()) kxAddChild(group, merge(entry));
+    for (const Combine& entry : hunk->entries()) {
+        if (entry.mergesAny()) kxAddChild(group, merge(entry));
+    }
 }
 
 }  // namespace flt
