@@ -35,6 +35,41 @@ constexpr std::uint16_t mapName = 0xa300;
 constexpr std::uint16_t material = 0xafff;
 }  // namespace id
 
+// Damage inside a part that is kept whole or not at all loses everything from the part's head on.
+template <class Read>
+auto readWhole(std::size_t head, const Read& read) {
+    try {
+        return read();
+    } catch (Damage& damage) {
+        damage.lostFrom = head;
+        throw;
+    }
+}
+
+// A chunk that gives one value, which counts only where the file holds all of the chunk.
+template <class Read>
+auto readValue(Chunk chunk, const Read& read) {
+    return readWhole(chunk.offset(), [&] {
+        auto value = read(chunk);
+        chunk.skipRest();
+        return value;
+    });
+}
+
+// A record that damage may stop part way. Where it does, `keep(false)` adds what was read whole
+// before the damage, and says whether that was anything; where it was not, what is left out begins
+// at the record's head. A record read to its end is kept by `keep(true)`.
+template <class Read, class Keep>
+void readRecord(const Chunk& chunk, const Read& read, const Keep& keep) {
+    try {
+        read();
+    } catch (Damage& damage) {
+        if (!keep(false)) damage.lostFrom = chunk.offset();
+        throw;
+    }
+    keep(true);
+}
+
 // NaN gives 0.
 float clampToUnit(float value) {
     return value > 0 ? std::min(value, 1.0f) : 0.0f;
@@ -47,7 +82,7 @@ Color readComponents(Chunk& chunk, float full) {
 }
 
 // The gamma-corrected twin counts only where it stands alone.
-Color readColor(Chunk chunk) {
+Color readColor(Chunk& chunk) {
     std::optional<Color> plain;
     Color twin{};
     while (auto child = chunk.readChild()) {
@@ -61,7 +96,7 @@ Color readColor(Chunk chunk) {
     return plain.value_or(twin);
 }
 
-float readPercentage(Chunk chunk) {
+float readPercentage(Chunk& chunk) {
     float fraction = 0;
     while (auto child = chunk.readChild()) {
         if (child->id() == id::integerPercentage) {
@@ -75,7 +110,7 @@ float readPercentage(Chunk chunk) {
     return clampToUnit(fraction);
 }
 
-const char* readMapName(Chunk chunk) {
+const char* readMapName(Chunk& chunk) {
     const char* name = "";
     while (auto child = chunk.readChild()) {
         if (child->id() == id::mapName) name = child->readName();
@@ -83,76 +118,108 @@ const char* readMapName(Chunk chunk) {
     return name;
 }
 
+// `material` with the property that the chunk gives, if it gives one.
+Material withProperty(Material material, Chunk& chunk) {
+    switch (chunk.id()) {
+        case id::materialName: material.name = chunk.readName(); break;
+        case id::ambient: material.ambient = readColor(chunk); break;
+        case id::diffuse: material.diffuse = readColor(chunk); break;
+        case id::specular: material.specular = readColor(chunk); break;
+        case id::shininess: material.shininess = readPercentage(chunk); break;
+        case id::textureMap: material.textureMap = readMapName(chunk); break;
+        case id::opacityMap: material.opacityMap = readMapName(chunk); break;
+        case id::reflectionMap: material.reflectionMap = readMapName(chunk); break;
+    }
+    return material;
+}
+
+// Groups find a material by its name, so a damaged one is kept only where its name was read.
 void readMaterial(Chunk chunk, Database& database) {
     Material material;
-    while (auto child = chunk.readChild()) {
-        switch (child->id()) {
-            case id::materialName: material.name = child->readName(); break;
-            case id::ambient: material.ambient = readColor(*child); break;
-            case id::diffuse: material.diffuse = readColor(*child); break;
-            case id::specular: material.specular = readColor(*child); break;
-            case id::shininess: material.shininess = readPercentage(*child); break;
-            case id::textureMap: material.textureMap = readMapName(*child); break;
-            case id::opacityMap: material.opacityMap = readMapName(*child); break;
-            case id::reflectionMap: material.reflectionMap = readMapName(*child); break;
+    bool isNamed = false;
+    const auto read = [&] {
+        while (auto child = chunk.readChild()) {
+            material = readValue(*child,
+                                 [&](Chunk& property) { return withProperty(material, property); });
+            isNamed = isNamed || child->id() == id::materialName;
         }
-    }
-    database.materials.add(material.name, material);
+    };
+    readRecord(chunk, read, [&](bool isWhole) {
+        if (!isWhole && !isNamed) return false;
+        database.materials.add(material.name, material);
+        return true;
+    });
 }
 
+// A group cut short keeps the faces that it lists whole.
 void readMaterialGroup(Chunk chunk, Mesh& mesh) {
-    const char* const name = chunk.readName();
-    const auto& faces = mesh.groupFaces.emplace_back(
-        chunk.readArray<std::uint16_t>([](auto face) { return face; }));
-    mesh.groups.push_back({name, static_cast<std::uint16_t>(faces.size()), faces.data()});
+    const char* name = nullptr;
+    std::vector<std::uint16_t> faces;
+    const auto read = [&] {
+        name = chunk.readName();
+        chunk.readArray<std::uint16_t>([](auto face) { return face; }, faces);
+        chunk.skipRest();
+    };
+    readRecord(chunk, read, [&](bool) {
+        if (!name) return false;
+        const auto& kept = mesh.groupFaces.emplace_back(std::move(faces));
+        mesh.groups.push_back({name, static_cast<std::uint16_t>(kept.size()), kept.data()});
+        return true;
+    });
 }
 
+// The material groups follow the faces, so the faces are kept whole or not at all.
 void readFaces(Chunk chunk, Mesh& mesh) {
     // The fourth word tells which edges a modeller shows.
-    mesh.faces = chunk.readArray<std::array<std::uint16_t, 4>>([](const auto& words) {
-        return face3ds{{words[0], words[1], words[2]}};
+    mesh.faces = readWhole(chunk.offset(), [&] {
+        return chunk.readArray<std::array<std::uint16_t, 4>>([](const auto& words) {
+            return face3ds{{words[0], words[1], words[2]}};
+        });
     });
     while (auto child = chunk.readChild()) {
         if (child->id() == id::materialGroup) readMaterialGroup(*child, mesh);
     }
 }
 
-Mesh readMesh(Chunk chunk) {
+// Fills `mesh` with each array as it is read whole, so that damage leaves it what came before.
+void readMesh(Chunk chunk, Mesh& mesh) {
     const auto toPoint = [](const auto& xyz) { return point3ds{xyz[0], xyz[1], xyz[2]}; };
     const auto toTextureVertex = [](const auto& uv) { return textvert3ds{uv[0], uv[1]}; };
-    Mesh mesh;
     while (auto child = chunk.readChild()) {
         if (child->id() == id::vertices) {
-            mesh.vertices = child->readArray<std::array<float, 3>>(toPoint);
+            mesh.vertices = readValue(*child, [&](Chunk& vertices) {
+                return vertices.readArray<std::array<float, 3>>(toPoint);
+            });
         } else if (child->id() == id::textureVertices) {
-            mesh.textureVertices = child->readArray<std::array<float, 2>>(toTextureVertex);
+            mesh.textureVertices = readValue(*child, [&](Chunk& vertices) {
+                return vertices.readArray<std::array<float, 2>>(toTextureVertex);
+            });
         } else if (child->id() == id::faces) {
             readFaces(*child, mesh);
         }
     }
-    return mesh;
 }
 
-// An object may also be a light or a camera.
+// An object may also be a light or a camera, so a damaged one is kept only where its mesh began.
 void readObject(Chunk chunk, Database& database) {
-    const char* const name = chunk.readName();
+    const char* name = nullptr;
     std::optional<Mesh> mesh;
-    while (auto child = chunk.readChild()) {
-        if (child->id() == id::mesh) mesh = readMesh(*child);
-    }
-    if (mesh) database.meshes.add(name, std::move(*mesh));
+    const auto read = [&] {
+        name = chunk.readName();
+        while (auto child = chunk.readChild()) {
+            if (child->id() == id::mesh) readMesh(*child, mesh.emplace());
+        }
+    };
+    readRecord(chunk, read, [&](bool) {
+        if (mesh) database.meshes.add(name, std::move(*mesh));
+        return mesh.has_value();
+    });
 }
 
-// A material or an object is added once it is read whole, so damage inside one leaves it out.
 void readScene(Chunk chunk, Database& database) {
     while (auto child = chunk.readChild()) {
-        try {
-            if (child->id() == id::material) readMaterial(*child, database);
-            if (child->id() == id::object) readObject(*child, database);
-        } catch (Damage& damage) {
-            damage.lostFrom = child->offset();
-            throw;
-        }
+        if (child->id() == id::material) readMaterial(*child, database);
+        if (child->id() == id::object) readObject(*child, database);
     }
 }
 
