@@ -56,18 +56,18 @@ auto readValue(Chunk chunk, const Read& read) {
     });
 }
 
-// A record that damage may stop part way. Where it does, `keep(false)` adds what was read whole
+// A record that damage may stop part way. `keep()` adds what was read of it, all of it or what came
 // before the damage, and says whether that was anything; where it was not, what is left out begins
-// at the record's head. A record read to its end is kept by `keep(true)`.
+// at the record's head.
 template <class Read, class Keep>
 void readRecord(const Chunk& chunk, const Read& read, const Keep& keep) {
     try {
         read();
     } catch (Damage& damage) {
-        if (!keep(false)) damage.lostFrom = chunk.offset();
+        if (!keep()) damage.lostFrom = chunk.offset();
         throw;
     }
-    keep(true);
+    keep();
 }
 
 // NaN gives 0.
@@ -75,16 +75,21 @@ float clampToUnit(float value) {
     return value > 0 ? std::min(value, 1.0f) : 0.0f;
 }
 
+// The readers of a property set their last argument from each child as they read it whole, so that
+// damage leaves it what the children before the damage gave.
+
 template <class Component>
-Color readComponents(Chunk& chunk, float full) {
-    const auto rgb = chunk.read<std::array<Component, 3>>();
-    return {clampToUnit(rgb[0] / full), clampToUnit(rgb[1] / full), clampToUnit(rgb[2] / full)};
+Color readComponents(Chunk chunk, float full) {
+    return readValue(chunk, [full](Chunk& components) {
+        const auto rgb = components.read<std::array<Component, 3>>();
+        return Color{clampToUnit(rgb[0] / full), clampToUnit(rgb[1] / full),
+                     clampToUnit(rgb[2] / full)};
+    });
 }
 
 // The gamma-corrected twin counts only where it stands alone.
-Color readColor(Chunk& chunk) {
-    std::optional<Color> plain;
-    Color twin{};
+void readColor(Chunk& chunk, std::optional<Color>& color) {
+    std::optional<Color> plain, twin;
     while (auto child = chunk.readChild()) {
         switch (child->id()) {
             case id::floatColor: plain = readComponents<float>(*child, 1); break;
@@ -92,62 +97,89 @@ Color readColor(Chunk& chunk) {
             case id::floatColorTwin: twin = readComponents<float>(*child, 1); break;
             case id::byteColorTwin: twin = readComponents<std::uint8_t>(*child, 255); break;
         }
+        color = plain ? plain : twin;
     }
-    return plain.value_or(twin);
 }
 
-float readPercentage(Chunk& chunk) {
-    float fraction = 0;
+void readPercentage(Chunk& chunk, std::optional<float>& fraction) {
     while (auto child = chunk.readChild()) {
         if (child->id() == id::integerPercentage) {
-            fraction = child->read<std::int16_t>() / 100.0f;
+            fraction = readValue(*child, [](Chunk& percentage) {
+                return clampToUnit(percentage.read<std::int16_t>() / 100.0f);
+            });
         } else if (child->id() == id::floatPercentage) {
-            // Some exporters write a half as 0.5, and some as 50.
-            fraction = child->read<float>();
-            if (fraction > 1) fraction /= 100;
+            fraction = readValue(*child, [](Chunk& percentage) {
+                // Some exporters write a half as 0.5, and some as 50.
+                const float value = percentage.read<float>();
+                return clampToUnit(value > 1 ? value / 100 : value);
+            });
         }
     }
-    return clampToUnit(fraction);
 }
 
-const char* readMapName(Chunk& chunk) {
-    const char* name = "";
+void readMapName(Chunk& chunk, std::optional<const char*>& name) {
     while (auto child = chunk.readChild()) {
-        if (child->id() == id::mapName) name = child->readName();
+        if (child->id() == id::mapName) {
+            name = readValue(*child, [](Chunk& mapName) { return mapName.readName(); });
+        }
     }
-    return name;
 }
 
-// `material` with the property that the chunk gives, if it gives one.
-Material withProperty(Material material, Chunk& chunk) {
+// A property cut short gives what its children gave before the damage, if they gave anything. One
+// read whole without a value leaves it as a material without the property has it.
+template <class Value>
+void readProperty(Chunk& chunk, Material& material, Value Material::*property,
+                  void (*read)(Chunk&, std::optional<Value>&)) {
+    std::optional<Value> value;
+    const auto readAll = [&] {
+        read(chunk, value);
+        if (!value) value = Material{}.*property;
+    };
+    readRecord(chunk, readAll, [&] {
+        if (value) material.*property = *value;
+        return value.has_value();
+    });
+}
+
+// Sets the property that the chunk gives, if it gives one.
+void readMaterialChunk(Chunk chunk, Material& material) {
     switch (chunk.id()) {
-        case id::materialName: material.name = chunk.readName(); break;
-        case id::ambient: material.ambient = readColor(chunk); break;
-        case id::diffuse: material.diffuse = readColor(chunk); break;
-        case id::specular: material.specular = readColor(chunk); break;
-        case id::shininess: material.shininess = readPercentage(chunk); break;
-        case id::textureMap: material.textureMap = readMapName(chunk); break;
-        case id::opacityMap: material.opacityMap = readMapName(chunk); break;
-        case id::reflectionMap: material.reflectionMap = readMapName(chunk); break;
+        case id::materialName:
+            material.name = readValue(chunk, [](Chunk& name) { return name.readName(); });
+            break;
+        case id::ambient: readProperty(chunk, material, &Material::ambient, readColor); break;
+        case id::diffuse: readProperty(chunk, material, &Material::diffuse, readColor); break;
+        case id::specular: readProperty(chunk, material, &Material::specular, readColor); break;
+        case id::shininess:
+            readProperty(chunk, material, &Material::shininess, readPercentage);
+            break;
+        case id::textureMap:
+            readProperty(chunk, material, &Material::textureMap, readMapName);
+            break;
+        case id::opacityMap:
+            readProperty(chunk, material, &Material::opacityMap, readMapName);
+            break;
+        case id::reflectionMap:
+            readProperty(chunk, material, &Material::reflectionMap, readMapName);
+            break;
     }
-    return material;
 }
 
-// Groups find a material by its name, so a damaged one is kept only where its name was read.
+// Groups find a material by its name, so a damaged one is kept only where its name was read. A
+// whole one is kept, named or not.
 void readMaterial(Chunk chunk, Database& database) {
     Material material;
-    bool isNamed = false;
+    bool isKept = false;
     const auto read = [&] {
         while (auto child = chunk.readChild()) {
-            material = readValue(*child,
-                                 [&](Chunk& property) { return withProperty(material, property); });
-            isNamed = isNamed || child->id() == id::materialName;
+            readMaterialChunk(*child, material);
+            isKept = isKept || child->id() == id::materialName;
         }
+        isKept = true;
     };
-    readRecord(chunk, read, [&](bool isWhole) {
-        if (!isWhole && !isNamed) return false;
-        database.materials.add(material.name, material);
-        return true;
+    readRecord(chunk, read, [&] {
+        if (isKept) database.materials.add(material.name, material);
+        return isKept;
     });
 }
 
@@ -160,7 +192,7 @@ void readMaterialGroup(Chunk chunk, Mesh& mesh) {
         chunk.readArray<std::uint16_t>([](auto face) { return face; }, faces);
         chunk.skipRest();
     };
-    readRecord(chunk, read, [&](bool) {
+    readRecord(chunk, read, [&] {
         if (!name) return false;
         const auto& kept = mesh.groupFaces.emplace_back(std::move(faces));
         mesh.groups.push_back({name, static_cast<std::uint16_t>(kept.size()), kept.data()});
@@ -181,7 +213,8 @@ void readFaces(Chunk chunk, Mesh& mesh) {
     }
 }
 
-// Fills `mesh` with each array as it is read whole, so that damage leaves it what came before.
+// Fills `mesh` with each list as it is read whole, so that damage leaves it what came before. A
+// later list of one kind replaces an earlier one only once it is whole.
 void readMesh(Chunk chunk, Mesh& mesh) {
     const auto toPoint = [](const auto& xyz) { return point3ds{xyz[0], xyz[1], xyz[2]}; };
     const auto toTextureVertex = [](const auto& uv) { return textvert3ds{uv[0], uv[1]}; };
@@ -201,16 +234,27 @@ void readMesh(Chunk chunk, Mesh& mesh) {
 }
 
 // An object may also be a light or a camera, so a damaged one is kept only where its mesh began.
+// Its mesh is the last that it holds. Faces index the vertices of their own mesh, so a later mesh
+// replaces the one before only once it is whole, and no mesh is built from the lists of two.
 void readObject(Chunk chunk, Database& database) {
     const char* name = nullptr;
     std::optional<Mesh> mesh;
     const auto read = [&] {
         name = chunk.readName();
         while (auto child = chunk.readChild()) {
-            if (child->id() == id::mesh) readMesh(*child, mesh.emplace());
+            if (child->id() != id::mesh) continue;
+            if (mesh) {
+                mesh = readWhole(child->offset(), [&] {
+                    Mesh later;
+                    readMesh(*child, later);
+                    return later;
+                });
+            } else {
+                readMesh(*child, mesh.emplace());
+            }
         }
     };
-    readRecord(chunk, read, [&](bool) {
+    readRecord(chunk, read, [&] {
         if (mesh) database.meshes.add(name, std::move(*mesh));
         return mesh.has_value();
     });

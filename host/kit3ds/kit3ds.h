@@ -84,7 +84,9 @@ struct Damage {
 /// of a 3D Studio file. Reading stops at the first chunk that is damaged, and keeps every chunk
 /// that lies whole before it, in the material or mesh that holds it too: a material once its name
 /// is read, a mesh once it has begun. A material group keeps the faces that it lists whole. An
-/// array of vertices or of faces, and each property of a material, is kept whole or not at all.
+/// array of vertices or of faces is kept whole or not at all, and a property of a material keeps
+/// the value that its whole sub-chunks give. A later mesh in an object, or a later array of one
+/// kind in a mesh, replaces the earlier only once it is whole: no mesh mixes the arrays of two.
 bool CreateDatabase3ds(File* file, Database* database);
 
 /// Null when the file was read whole. It belongs to the database.

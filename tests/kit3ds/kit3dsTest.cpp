@@ -220,10 +220,23 @@ std::vector<std::size_t> endsOf(const std::string& file, std::size_t head, std::
 }
 
 TEST(Kit3ds, AFileCutAnywhereKeepsEachChunkThatItHoldsWhole) {
-    const StudioMaterial whole{"m", {255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-                               50,  "T.RGB",     "O.RGB",     "R.RGB"};
+    // The diffuse colour's value has a gamma-corrected twin after it, and the texture map's name a
+    // parameter, so that a cut can fall between what a property gives and the property's end.
+    const auto rgb = [](std::uint16_t id, auto... values) {
+        return chunkOf<std::uint8_t>(id, values...);
+    };
+    const auto map = [](std::uint16_t id, const char* name, const std::string& after = "") {
+        return studioChunk(id, studioChunk(0xa300, studioName(name)) + after);
+    };
+    const std::string materialChunk = studioChunk(
+        0xafff, studioChunk(0xa000, studioName("m")) + studioChunk(0xa010, rgb(0x0011, 255, 0, 0)) +
+                    studioChunk(0xa020, rgb(0x0011, 0, 255, 0) + rgb(0x0012, 9, 9, 9)) +
+                    studioChunk(0xa030, rgb(0x0011, 0, 0, 255)) +
+                    studioChunk(0xa040, chunkOf<std::int16_t>(0x0030, 50)) +
+                    map(0xa200, "T.RGB", chunkOf<float>(0xa351, 0)) + map(0xa210, "O.RGB") +
+                    map(0xa220, "R.RGB"));
     const std::string good = StudioFile()
-                                 .material(whole)
+                                 .raw(materialChunk)
                                  .mesh({.name = "o",
                                         .vertices = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
                                         .textureVertices = {{1, 1}, {2, 2}, {3, 3}},
@@ -233,6 +246,8 @@ TEST(Kit3ds, AFileCutAnywhereKeepsEachChunkThatItHoldsWhole) {
     // The material's chunks: its name, three colours, its shininess and three maps.
     constexpr std::size_t material = 6 + 10 + 6;
     const auto property = endsOf(good, material + 6, 8);
+    const std::size_t diffuse = property[1] + 6 + 9;
+    const std::size_t textureName = property[4] + 6 + 12;
     // The mesh's chunks: its vertices, its texture vertices and its faces, whose material group
     // follows two faces of 8 bytes. The group's entries follow its name and its count.
     const std::size_t mesh = endOf(good, material) + 6 + 2;
@@ -251,11 +266,11 @@ TEST(Kit3ds, AFileCutAnywhereKeepsEachChunkThatItHoldsWhole) {
         if (has(property[0])) {
             const Material m = file.material("m");
             EXPECT_EQ(std::tuple(m.ambient.r, m.diffuse.g, m.specular.b, m.shininess),
-                      std::tuple(has(property[1]), has(property[2]), has(property[3]),
+                      std::tuple(has(property[1]), has(diffuse), has(property[3]),
                                  has(property[4]) ? 0.5f : 0));
             EXPECT_EQ(std::tuple(std::string(m.textureMap), std::string(m.opacityMap),
                                  std::string(m.reflectionMap)),
-                      std::tuple(has(property[5]) ? "T.RGB" : "", has(property[6]) ? "O.RGB" : "",
+                      std::tuple(has(textureName) ? "T.RGB" : "", has(property[6]) ? "O.RGB" : "",
                                  has(property[7]) ? "R.RGB" : ""));
         }
 

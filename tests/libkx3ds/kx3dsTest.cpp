@@ -189,6 +189,12 @@ std::string withLength(std::string bytes, std::size_t head, std::uint32_t length
     return bytes;
 }
 
+// The mesh chunk that the writer gives `mesh`, which it puts last in its object.
+std::string meshChunk(const StudioMesh& mesh) {
+    const std::string file = StudioFile().mesh(mesh).str();
+    return file.substr(file.find(studioName(mesh.name)) + mesh.name.size() + 1);
+}
+
 TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamage) {
     const StudioFile before =
         StudioFile().material({"m", {51, 0, 0}}).mesh(studioTriangle("first", "m", 0));
@@ -201,6 +207,22 @@ TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamag
     const std::size_t second = scene.find(studioName("second")) - 6;
     const std::size_t vertices = second + 6 + 7 + 6;
     const std::size_t group = scene.size() - (6 + 2 + 2 + 2);
+    // Past the vertex list's head, its count and three vertices.
+    const std::size_t faces = vertices + 6 + 2 + 3 * 12;
+    const std::size_t inFirstFace = 6 + 2 + 3;
+    // The same object with a second mesh, whose faces would index the first's vertices if the
+    // two were mixed, or a second list of vertices.
+    const std::string laterMesh = meshChunk(studioTriangle("second", "m", 7));
+    const std::string twoMeshes =
+        StudioFile(before)
+            .raw(studioChunk(0x4000, studioName("second") +
+                                         meshChunk(studioTriangle("second", "m", 5)) + laterMesh))
+            .str();
+    const std::size_t later = twoMeshes.size() - laterMesh.size();
+    StudioMesh laterVertices = triangle;
+    laterVertices.meshChunks = laterMesh.substr(6, 6 + 2 + 3 * 12);
+    const std::string twoVertexLists = StudioFile(before).mesh(laterVertices).str();
+    const std::size_t laterList = twoVertexLists.size() - (6 + 2 + 3 * 12);
     StudioMesh withMatrix = triangle;
     withMatrix.meshChunks = studioChunk(0x4160, std::string(48, '\0'));
     const std::string matrixScene = StudioFile(before).mesh(withMatrix).str();
@@ -230,6 +252,17 @@ TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamag
          vertices,
          {0}},
         {"a cut in a material group", scene.substr(0, scene.size() - 1), group, group + 10, {0}},
+        {"a cut in a face list", scene.substr(0, faces + inFirstFace), faces, faces, {0}},
+        {"a cut in the faces of a later mesh",
+         twoMeshes.substr(0, later + 6 + (faces - vertices) + inFirstFace),
+         later + 6 + (faces - vertices),
+         later,
+         {0, 5}},
+        {"a cut in a later list of vertices",
+         twoVertexLists.substr(0, twoVertexLists.size() - 1),
+         laterList,
+         laterList,
+         {0, 5}},
         {"a mesh matrix that runs past its mesh",
          withLength(matrixScene, matrix, 1000),
          matrix,
