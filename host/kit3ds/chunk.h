@@ -42,14 +42,23 @@ public:
     /// A 16-bit count and that many records, each of which the file stores as a `Stored`.
     template <class Stored, class Convert>
     auto readArray(const Convert& convert) {
-        const std::size_t count = read<std::uint16_t>();
-        const char* stored = take(count * sizeof(Stored)).data();
-        std::vector<decltype(convert(Stored{}))> records(count);
-        for (auto& record : records) {
-            record = convert(readLittleEndian<Stored>(stored));
-            stored += sizeof(Stored);
-        }
+        std::vector<decltype(convert(Stored{}))> records;
+        readArray<Stored>(convert, records);
         return records;
+    }
+
+    /// The same into `records`, which keeps those that the chunk holds whole where it holds fewer
+    /// than its count says. The damage then lies at the first record that is not whole.
+    template <class Stored, class Convert, class Record>
+    void readArray(const Convert& convert, std::vector<Record>& records) {
+        const std::size_t count = read<std::uint16_t>();
+        const std::size_t held = std::min(count, rest_.size() / sizeof(Stored));
+        const char* stored = take(held * sizeof(Stored)).data();
+        records.reserve(records.size() + held);
+        for (std::size_t i = 0; i < held; ++i, stored += sizeof(Stored)) {
+            records.push_back(convert(readLittleEndian<Stored>(stored)));
+        }
+        if (held < count) take(sizeof(Stored));
     }
 
     /// Text up to a NUL, where it lies in the file's image.
@@ -58,6 +67,10 @@ public:
         if (length == std::string_view::npos) fail(head_);
         return take(length + 1).data();
     }
+
+    /// Passes over the fields that are not read. A chunk that the file's end cuts there is damaged,
+    /// though every field that was read is whole.
+    void skipRest() { take(unread_); }
 
     /// None at the end. Bytes too few for a head are padding, unless the file's end cuts them.
     std::optional<Chunk> readChild() {

@@ -77,12 +77,16 @@ void ReleaseDatabase3ds(Database** database);
 /// Where a file stops being whole, in bytes from its start.
 struct Damage {
     std::size_t chunk;     ///< the head of the chunk that the file's end cuts, or that is wrong
-    std::size_t lostFrom;  ///< nothing from here on is kept
+    std::size_t lostFrom;  ///< where the loss begins: nothing from here on is kept
 };
 
 /// Reads the whole file. False, and an empty database, when it does not begin with the main chunk
-/// of a 3D Studio file. Reading stops at the first chunk that is damaged, and keeps each material
-/// and object that lies whole before it; one that holds the damage is left out.
+/// of a 3D Studio file. Reading stops at the first chunk that is damaged, and keeps every chunk
+/// that lies whole before it, in the material or mesh that holds it too: a material once its name
+/// is read, a mesh once it has begun. A material group keeps the faces that it lists whole. An
+/// array of vertices or of faces is kept whole or not at all, and a property of a material keeps
+/// the value that its whole sub-chunks give. A later mesh in an object, or a later array of one
+/// kind in a mesh, replaces the earlier only once it is whole: no mesh mixes the arrays of two.
 bool CreateDatabase3ds(File* file, Database* database);
 
 /// Null when the file was read whole. It belongs to the database.

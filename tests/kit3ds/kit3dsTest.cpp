@@ -179,34 +179,115 @@ TEST(Kit3ds, ReadingStopsAtABadChunkAndKeepsTheRecordsBeforeIt) {
     const struct {
         std::string bytes;
         std::size_t damage;
-        std::vector<std::string> kept;
+        std::vector<std::string> materials, meshes;
     } cases[] = {
-        {StudioFile().material({"m"}).raw(head(0)).str(), scene + material.size(), {"m"}},
-        {StudioFile().raw(head(0xffffffff)).str(), scene, {}},
-        {StudioFile().raw(studioChunk(0xafff, head(7))).material({"after"}).str(), scene + 6, {}},
-        {StudioFile().raw(studioChunk(0x4000, "unended name")).material({"m"}).str(), scene, {}},
-        {fileWithMaterial(studioChunk(0xa020, chunkOf<float>(0x0010, 1, 1))), scene + 14 + 6, {}},
-        {fileWithMesh(chunkOf<std::uint16_t>(0x4110, 65535, 0, 0)), scene + 8 + 6, {}},
-        {fileWithMesh(chunkOf<std::uint16_t>(0x4120, 1, 0, 1, 2)), scene + 8 + 6, {}},
+        {StudioFile().material({"m"}).raw(head(0)).str(), scene + material.size(), {"m"}, {}},
+        {StudioFile().raw(head(0xffffffff)).str(), scene, {}, {}},
+        {StudioFile().raw(studioChunk(0xafff, head(7))).material({"after"}).str(),
+         scene + 6,
+         {},
+         {}},
+        {StudioFile().raw(studioChunk(0x4000, "unended name")).material({"m"}).str(),
+         scene,
+         {},
+         {}},
+        {fileWithMaterial(studioChunk(0xa020, chunkOf<float>(0x0010, 1, 1))),
+         scene + 14 + 6,
+         {"m"},
+         {}},
+        {fileWithMesh(chunkOf<std::uint16_t>(0x4110, 65535, 0, 0)), scene + 8 + 6, {}, {"o"}},
+        {fileWithMesh(chunkOf<std::uint16_t>(0x4120, 1, 0, 1, 2)), scene + 8 + 6, {}, {"o"}},
     };
     for (const auto& c : cases) {
         const Reading file(c.bytes);
         EXPECT_TRUE(file.succeeded);
         EXPECT_EQ(file.damage, c.damage);
-        EXPECT_EQ(file.materialNames(), c.kept);
-        EXPECT_TRUE(file.meshNames().empty());
+        EXPECT_EQ(file.materialNames(), c.materials);
+        EXPECT_EQ(file.meshNames(), c.meshes);
     }
 }
 
-TEST(Kit3ds, AFileCutAnywhereKeepsTheRecordsThatItHoldsWhole) {
-    const std::string good = StudioFile().material({"m"}).mesh(studioTriangle("o", "m")).str();
-    const std::size_t materialEnd = good.find(studioName("o")) - 6;
+// The offset just past the chunk whose head is at `head`, as its length gives it.
+std::size_t endOf(const std::string& file, std::size_t head) {
+    return head + readLittleEndian<std::uint32_t>(file.data() + head + 2);
+}
+
+// The ends of the chunks that lie one after another from `head` on.
+std::vector<std::size_t> endsOf(const std::string& file, std::size_t head, std::size_t count) {
+    std::vector<std::size_t> ends;
+    for (; ends.size() < count; head = ends.back()) ends.push_back(endOf(file, head));
+    return ends;
+}
+
+TEST(Kit3ds, AFileCutAnywhereKeepsEachChunkThatItHoldsWhole) {
+    // The diffuse colour's value has a gamma-corrected twin after it, and the texture map's name a
+    // parameter, so that a cut can fall between what a property gives and the property's end.
+    const auto rgb = [](std::uint16_t id, auto... values) {
+        return chunkOf<std::uint8_t>(id, values...);
+    };
+    const auto map = [](std::uint16_t id, const char* name, const std::string& after = "") {
+        return studioChunk(id, studioChunk(0xa300, studioName(name)) + after);
+    };
+    const std::string materialChunk = studioChunk(
+        0xafff, studioChunk(0xa000, studioName("m")) + studioChunk(0xa010, rgb(0x0011, 255, 0, 0)) +
+                    studioChunk(0xa020, rgb(0x0011, 0, 255, 0) + rgb(0x0012, 9, 9, 9)) +
+                    studioChunk(0xa030, rgb(0x0011, 0, 0, 255)) +
+                    studioChunk(0xa040, chunkOf<std::int16_t>(0x0030, 50)) +
+                    map(0xa200, "T.RGB", chunkOf<float>(0xa351, 0)) + map(0xa210, "O.RGB") +
+                    map(0xa220, "R.RGB"));
+    const std::string good = StudioFile()
+                                 .raw(materialChunk)
+                                 .mesh({.name = "o",
+                                        .vertices = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                                        .textureVertices = {{1, 1}, {2, 2}, {3, 3}},
+                                        .faces = {{0, 1, 2}, {2, 1, 0}},
+                                        .groups = {{"m", {1, 0}}}})
+                                 .str();
+    // The material's chunks: its name, three colours, its shininess and three maps.
+    constexpr std::size_t material = 6 + 10 + 6;
+    const auto property = endsOf(good, material + 6, 8);
+    const std::size_t diffuse = property[1] + 6 + 9;
+    const std::size_t textureName = property[4] + 6 + 12;
+    // The mesh's chunks: its vertices, its texture vertices and its faces, whose material group
+    // follows two faces of 8 bytes. The group's entries follow its name and its count.
+    const std::size_t mesh = endOf(good, material) + 6 + 2;
+    const auto array = endsOf(good, mesh + 6, 3);
+    const std::size_t faces = array[1] + 6 + 2 + 2 * 8;
+    const std::size_t entries = faces + 6 + 2 + 2;
+
     for (std::size_t size = 0; size < good.size(); ++size) {
+        SCOPED_TRACE(size);
         const Reading file(good.substr(0, size));
-        EXPECT_EQ(file.succeeded, size >= 6) << size;
-        EXPECT_EQ(file.damage.has_value(), size >= 6) << size;
-        EXPECT_EQ(file.materialNames().size(), size >= materialEnd) << size;
-        EXPECT_TRUE(file.meshNames().empty()) << size;
+        ASSERT_EQ(file.succeeded, size >= 6);
+        ASSERT_EQ(file.damage.has_value(), size >= 6);
+        const auto has = [&](std::size_t end) { return size >= end; };
+
+        ASSERT_EQ(file.materialNames().size(), has(property[0]));
+        if (has(property[0])) {
+            const Material m = file.material("m");
+            EXPECT_EQ(std::tuple(m.ambient.r, m.diffuse.g, m.specular.b, m.shininess),
+                      std::tuple(has(property[1]), has(diffuse), has(property[3]),
+                                 has(property[4]) ? 0.5f : 0));
+            EXPECT_EQ(std::tuple(std::string(m.textureMap), std::string(m.opacityMap),
+                                 std::string(m.reflectionMap)),
+                      std::tuple(has(textureName) ? "T.RGB" : "", has(property[6]) ? "O.RGB" : "",
+                                 has(property[7]) ? "R.RGB" : ""));
+        }
+
+        ASSERT_EQ(file.meshNames().size(), has(mesh + 6));
+        if (!has(mesh + 6)) continue;
+        const mesh3ds o = file.mesh("o");
+        EXPECT_EQ(std::tuple(o.nvertices, o.ntextverts, o.nfaces, o.nmats),
+                  std::tuple(has(array[0]) * 3, has(array[1]) * 3, has(faces) * 2,
+                             std::size_t{has(faces + 6 + 2)}));
+        if (o.nmats == 1) {
+            const std::vector<std::uint16_t> listed{1, 0};
+            const std::size_t whole =
+                size < entries ? 0 : std::min<std::size_t>(2, (size - entries) / 2);
+            const objmat3ds& group = o.matarray[0];
+            EXPECT_EQ(std::vector(group.faces, group.faces + group.nfaces),
+                      std::vector(listed.begin(), listed.begin() + whole));
+        }
     }
     EXPECT_FALSE(Reading(studioChunk(0x4d4e, "")).succeeded);
 }

@@ -114,6 +114,8 @@ TEST_F(DamagedFiles, AfterAFailedLoadAGoodOneGivesWhatAFreshProcessDoes) {
     for (int i = 0; i < 3; ++i) tooLarge.group().translate({1, 0, 0}).replicate(32767).push();
     const std::string hills = readFile(SAMPLES "/hills.flt");
     const std::string crate = readFile(SAMPLES "/crate.3ds");
+    // Its materials are whole, and no face lies whole in a material group.
+    const std::string crateWithoutFaces = crate.substr(0, crate.rfind(std::string("wood") + '\0'));
     const struct {
         const char* name;
         std::optional<std::string> bytes;
@@ -125,7 +127,7 @@ TEST_F(DamagedFiles, AfterAFailedLoadAGoodOneGivesWhatAFreshProcessDoes) {
         {"deep.flt", tooDeep.bytes()},
         {"large.flt", tooLarge.bytes()},
         {"terrain.flt", hills.substr(0, hills.size() * 3 / 4 | 1)},
-        {"cut.3ds", crate.substr(0, crate.size() - 3)},
+        {"cut.3ds", crateWithoutFaces},
         {"foreign.3ds", hills},
         {"bad.spherepatch3", "tex = globe.ct\nlon0 = east\n"},
         {"missing.kxs", {}},

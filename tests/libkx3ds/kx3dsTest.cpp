@@ -189,6 +189,12 @@ std::string withLength(std::string bytes, std::size_t head, std::uint32_t length
     return bytes;
 }
 
+// The mesh chunk that the writer gives `mesh`, which it puts last in its object.
+std::string meshChunk(const StudioMesh& mesh) {
+    const std::string file = StudioFile().mesh(mesh).str();
+    return file.substr(file.find(studioName(mesh.name)) + mesh.name.size() + 1);
+}
+
 TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamage) {
     const StudioFile before =
         StudioFile().material({"m", {51, 0, 0}}).mesh(studioTriangle("first", "m", 0));
@@ -201,6 +207,26 @@ TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamag
     const std::size_t second = scene.find(studioName("second")) - 6;
     const std::size_t vertices = second + 6 + 7 + 6;
     const std::size_t group = scene.size() - (6 + 2 + 2 + 2);
+    // Past the vertex list's head, its count and three vertices.
+    const std::size_t faces = vertices + 6 + 2 + 3 * 12;
+    const std::size_t inFirstFace = 6 + 2 + 3;
+    // The same object with a second mesh, whose faces would index the first's vertices if the
+    // two were mixed, or a second list of vertices.
+    const std::string laterMesh = meshChunk(studioTriangle("second", "m", 7));
+    const std::string twoMeshes =
+        StudioFile(before)
+            .raw(studioChunk(0x4000, studioName("second") +
+                                         meshChunk(studioTriangle("second", "m", 5)) + laterMesh))
+            .str();
+    const std::size_t later = twoMeshes.size() - laterMesh.size();
+    StudioMesh laterVertices = triangle;
+    laterVertices.meshChunks = laterMesh.substr(6, 6 + 2 + 3 * 12);
+    const std::string twoVertexLists = StudioFile(before).mesh(laterVertices).str();
+    const std::size_t laterList = twoVertexLists.size() - (6 + 2 + 3 * 12);
+    StudioMesh withMatrix = triangle;
+    withMatrix.meshChunks = studioChunk(0x4160, std::string(48, '\0'));
+    const std::string matrixScene = StudioFile(before).mesh(withMatrix).str();
+    const std::size_t matrix = matrixScene.size() - 54;
     const std::string shortHead =
         LittleEndianBytes().add<std::uint16_t>(0x1234).add<std::uint32_t>(5).str();
     const std::string withShortHead = StudioFile(before).raw(shortHead).mesh(triangle).str();
@@ -223,9 +249,25 @@ TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamag
         {"vertices that run past their mesh",
          withLength(scene, vertices, 1000),
          vertices,
-         second,
+         vertices,
          {0}},
-        {"a cut in a material group", scene.substr(0, scene.size() - 1), group, second, {0}},
+        {"a cut in a material group", scene.substr(0, scene.size() - 1), group, group + 10, {0}},
+        {"a cut in a face list", scene.substr(0, faces + inFirstFace), faces, faces, {0}},
+        {"a cut in the faces of a later mesh",
+         twoMeshes.substr(0, later + 6 + (faces - vertices) + inFirstFace),
+         later + 6 + (faces - vertices),
+         later,
+         {0, 5}},
+        {"a cut in a later list of vertices",
+         twoVertexLists.substr(0, twoVertexLists.size() - 1),
+         laterList,
+         laterList,
+         {0, 5}},
+        {"a mesh matrix that runs past its mesh",
+         withLength(matrixScene, matrix, 1000),
+         matrix,
+         matrix,
+         {0, 5}},
         {"a main chunk shorter than a head", withLength(whole, 0, 5), 0, 0, {}},
     };
     for (const auto& c : cases) {
@@ -248,6 +290,112 @@ TEST_F(Studio, ADamagedFileKeepsTheMaterialsAndObjectsThatLieWholeBeforeTheDamag
                                              std::to_string(c.lostFrom) + " on is left out");
         EXPECT_EQ(notices.all()[0].level, KxNotifyWarning);
         EXPECT_EQ(notices.count("damaged"), 1);
+    }
+}
+
+// A face, by its corners in any order.
+using Corners = std::array<std::array<float, 3>, 3>;
+
+Corners sorted(Corners corners) {
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+
+std::vector<Corners> facesOf(const Scene& scene) {
+    std::vector<Corners> faces;
+    for (const Triangle& triangle : scene.triangles()) {
+        Corners corners;
+        for (int i = 0; i < 3; ++i) {
+            const kxVec3& p = triangle.corners[i].position;
+            corners[i] = {p.x, p.y, p.z};
+        }
+        faces.push_back(sorted(corners));
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+
+struct Listed {
+    std::size_t end;  ///< of the face's entry in its group
+    Corners face;
+};
+
+// Each face as the mesh's groups list it in `file`.
+std::vector<Listed> listedFaces(const std::string& file, const StudioMesh& mesh) {
+    std::vector<Listed> listed;
+    std::size_t from = file.find(studioName(mesh.name));
+    for (const auto& group : mesh.groups) {
+        LittleEndianBytes list;
+        list.add<std::uint16_t>(group.faces.size());
+        for (const std::uint16_t face : group.faces) list.add<std::uint16_t>(face);
+        from = file.find(studioChunk(0x4130, studioName(group.material) + list.str()), from);
+        std::size_t end = from + 6 + group.material.size() + 1 + 2;
+        for (const std::uint16_t face : group.faces) {
+            Corners corners;
+            for (int i = 0; i < 3; ++i) corners[i] = mesh.vertices.at(mesh.faces.at(face)[i]);
+            listed.push_back({end += 2, sorted(corners)});
+        }
+    }
+    return listed;
+}
+
+std::size_t lostFrom(const Notices& notices) {
+    const std::string& text = notices.all().at(0).text;
+    return std::stoul(text.substr(text.find("from byte ") + 10));
+}
+
+TEST_F(Studio, AFileCutAnywhereKeepsTheFacesThatItListsWhole) {
+    const std::string matrix = studioChunk(0x4160, std::string(48, '\1'));
+    const std::string smoothing = studioChunk(0x4150, std::string(12, '\2'));
+    const std::string unknown = studioChunk(0x4165, "\3");
+    const StudioMesh meshes[] = {
+        {.name = "first",
+         .vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         .textureVertices = {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+         .faces = {{0, 1, 2}, {0, 2, 3}},
+         .groups = {{"early", {0, 1}}},
+         .meshChunks = matrix},
+        {.name = "second",
+         .vertices = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}, {5, 2, 0}},
+         .faces = {{0, 1, 2}, {0, 2, 3}, {3, 2, 4}},
+         .groups = {{"early", {2, 0}}, {"late", {1}}},
+         .meshChunks = unknown + matrix,
+         .faceChunks = smoothing},
+        studioTriangle("third", "late", 10),
+    };
+    const std::string camera = studioChunk(0x4000, studioName("eye") + studioChunk(0x4700, "lens"));
+    const std::string file = StudioFile()
+                                 .material({"early", {51, 0, 0}})
+                                 .mesh(meshes[0])
+                                 .raw(camera)
+                                 .mesh(meshes[1])
+                                 .mesh(meshes[2])
+                                 .material({"late", {0, 51, 0}})
+                                 .keyframer(studioChunk(0xb00a, "keys"))
+                                 .str();
+    std::vector<Listed> listed;
+    for (const StudioMesh& mesh : meshes)
+        std::ranges::copy(listedFaces(file, mesh), back_inserter(listed));
+
+    for (std::size_t size = 6; size < file.size(); ++size) {
+        SCOPED_TRACE(size);
+        std::vector<Corners> expected;
+        for (const Listed& face : listed) {
+            if (face.end <= size) expected.push_back(face.face);
+        }
+        std::sort(expected.begin(), expected.end());
+        notices.clear();
+        const Scene scene = load(file.substr(0, size));
+        ASSERT_EQ(facesOf(scene), expected);
+        ASSERT_EQ(static_cast<bool>(scene), !expected.empty());
+        ASSERT_EQ(notices.count("damaged"), 1);
+
+        // Nothing before the place that the warning names is lost.
+        const std::size_t loss = lostFrom(notices);
+        ASSERT_LE(loss, size);
+        notices.clear();
+        ASSERT_EQ(facesOf(load(file.substr(0, loss))), expected);
+        ASSERT_EQ(lostFrom(notices), loss);
     }
 }
 

@@ -40,7 +40,7 @@ std::string faces(const StudioMesh& mesh) {
     for (const auto& group : mesh.groups) {
         contents += studioChunk(0x4130, studioName(group.material) + counted(group.faces));
     }
-    return studioChunk(0x4120, contents);
+    return studioChunk(0x4120, contents + mesh.faceChunks);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ StudioFile& StudioFile::mesh(const StudioMesh& mesh) {
     std::string contents = studioChunk(0x4110, counted(mesh.vertices));
     if (!mesh.textureVertices.empty())
         contents += studioChunk(0x4140, counted(mesh.textureVertices));
-    contents += faces(mesh);
+    contents += faces(mesh) + mesh.meshChunks;
     return raw(studioChunk(0x4000, studioName(mesh.name) + studioChunk(0x4100, contents)));
 }
 

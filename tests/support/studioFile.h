@@ -31,6 +31,10 @@ struct StudioMesh {
     std::vector<std::array<float, 2>> textureVertices{};
     std::vector<std::array<std::uint16_t, 3>> faces{};
     std::vector<Group> groups{};
+
+    /// Put in the mesh after its faces, and in its faces after their groups: a matrix, smoothing
+    /// groups or any other chunks.
+    std::string meshChunks{}, faceChunks{};
 };
 
 class StudioFile {
