@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "kx/transforms.h"
@@ -71,21 +73,22 @@ TEST(References, TidyingDoesNotChangeWhatADatabaseShows) {
 
 TEST(External, AFileIsReadOnceForEachSetOfPalettes) {
     const Database database;
-    database.add("leaf.flt", withRed(30).unitTriangle({}, firstColor));
+    const std::string leaf = database.add("leaf.flt", withRed(30).unitTriangle({}, firstColor));
     database.add("middle.flt", withRed(20)
                                    .external("leaf.flt", ownPalette::none)
                                    .external("leaf.flt", ownPalette::none)
                                    .external("leaf.flt"));
     FltFile file = withRed(10);
     file.external("leaf.flt").external("leaf.flt").translate({5, 0, 0});
-    file.external("leaf.flt", ownPalette::none).external("middle.flt");
+    file.external("leaf.flt", ownPalette::none).external("middle.flt").external("./leaf.flt");
 
     const Notices notices(KxNotifyDebug);
     const Scene scene = database.load(file);
-    EXPECT_THAT(redsOf(scene), ElementsAre(30, 30, 10, 20, 20, 30));
-    EXPECT_THAT(placesOf(scene), ElementsAre(0, 5, 0, 0, 0, 0));
-    EXPECT_EQ(notices.count("/leaf.flt"), 3);
+    EXPECT_THAT(redsOf(scene), ElementsAre(30, 30, 10, 20, 20, 30, 30));
+    EXPECT_THAT(placesOf(scene), ElementsAre(0, 5, 0, 0, 0, 0, 0));
+    EXPECT_EQ(notices.count("  loading file " + leaf), 3);
     EXPECT_EQ(notices.count("  referencing leaf.flt"), 3);
+    EXPECT_EQ(notices.count("  referencing ./leaf.flt"), 1);
 }
 
 TEST(External, TheSettingsDecideWhereTheRecordDoesNot) {
@@ -113,7 +116,7 @@ TEST(External, ACircleOfReferencesEnds) {
     } cases[] = {
         {"main.flt", ownPalette::all, 2, ""},
         {"main.flt", ownPalette::none, 2, ""},
-        {"./main.flt", ownPalette::all, 1, "  couldn't resolve external reference ./main.flt\n"},
+        {"./main.flt", ownPalette::all, 2, ""},
         {"other.flt", ownPalette::none, 4, ""},
         {"other.flt", ownPalette::all, 2, "  couldn't resolve external reference main.flt\n"},
     };
@@ -122,6 +125,38 @@ TEST(External, ACircleOfReferencesEnds) {
         const Scene scene = database.load(FltFile().unitTriangle().external(c.name, c.palettes));
         EXPECT_EQ(scene.triangles().size(), c.triangles) << c.name;
         EXPECT_EQ(notices.text(), c.notice);
+    }
+}
+
+TEST(External, AFileIsKnownByWhatTheSearchFindsHoweverItsNameIsSpelt) {
+    const Database database;
+    const std::filesystem::path whole = database.add("main.flt", "");
+    database.add("sub/.keep", "");
+    std::filesystem::create_symlink("main.flt", whole.parent_path() / "link.flt");
+    database.add("bare.flt", FltFile().external("main.flt", ownPalette::none).unitTriangle());
+
+    for (const std::string spelling :
+         {"./main.flt", whole.c_str(), "sub/../main.flt", "link.flt"}) {
+        database.add("spelt.flt", FltFile().external(spelling, ownPalette::none).unitTriangle());
+        // The file that is loaded, and the name by which it, or the file that it names, names it.
+        const struct {
+            std::string loaded;
+            const char* reference;
+            std::size_t triangles;
+        } cases[] = {
+            {spelling, "main.flt", 2},
+            {"main.flt", spelling.c_str(), 2},
+            {spelling, "bare.flt", 4},
+            {"main.flt", "spelt.flt", 4},
+        };
+        for (const auto& c : cases) {
+            database.add("main.flt",
+                         FltFile().unitTriangle().external(c.reference, ownPalette::none));
+            const Notices notices;
+            EXPECT_EQ(database.load(c.loaded).triangles().size(), c.triangles)
+                << c.loaded << " naming " << c.reference << ", for " << spelling;
+            EXPECT_EQ(notices.text(), "");
+        }
     }
 }
 
@@ -171,9 +206,11 @@ TEST(External, AFileThatReferencesItselfIsCopiedWithAllThatItHolds) {
         {loop, "", 1 + 2},
     };
     for (const auto& c : cases) {
-        FltFile file = c.file;
-        if (*c.reference) file.external(c.reference, ownPalette::none);
-        EXPECT_EQ(database.load(file).triangles().size(), c.triangles) << c.reference;
+        for (const std::string folder : {"", "./"}) {
+            FltFile file = c.file;
+            if (*c.reference) file.external(folder + c.reference, ownPalette::none);
+            EXPECT_EQ(database.load(file).triangles().size(), c.triangles) << folder << c.reference;
+        }
     }
 }
 
