@@ -112,26 +112,69 @@ TEST(Load, NestingIsLimitedToAThousandLevelsThroughAllFiles) {
         pushesInObject.push();
         subfaces.unitTriangle().pushSubface();
     }
-    for (const FltFile& file : {nestedGroups(1001), faceInFace, pushesInObject, subfaces}) {
+    // Subfaces are no levels of the walk, but count as levels all the same.
+    FltFile deepDecal = nestedGroups(2).unitTriangle();
+    for (int level = 0; level < 4000; ++level) deepDecal.pushSubface().unitTriangle();
+    for (const FltFile& file :
+         {nestedGroups(1001), faceInFace, pushesInObject, subfaces, deepDecal}) {
         const Notices ofThisFile;
         EXPECT_FALSE(load(file));
-        EXPECT_EQ(ofThisFile.count("invalid record"), 1);
-    }
-
-    {
-        // Subfaces are no levels of the walk: the level that holds them bails out.
-        FltFile deepDecal = nestedGroups(2).unitTriangle();
-        for (int level = 0; level < 4000; ++level) deepDecal.pushSubface().unitTriangle();
-        const Notices ofTheDecal;
-        EXPECT_FALSE(load(deepDecal));
-        EXPECT_THAT(ofTheDecal.texts(), Contains(HasSubstr(", depth 2, bailing out ...")));
+        EXPECT_EQ(ofThisFile.count("bailing out"), 1);
+        EXPECT_THAT(ofThisFile.texts(),
+                    Contains(testing::MatchesRegex("  records nest more than 1000 levels deep at "
+                                                   "offset 0x[0-9a-f]+ of main.flt, bailing out "
+                                                   "\\.\\.\\.")));
+        EXPECT_EQ(ofThisFile.texts().back(), "  error converting main.flt, not loaded.");
     }
 
     const Database database;
     database.add("inner.flt", nestedGroups(600).unitTriangle());
     const Scene scene = database.load(nestedGroups(600).external("inner.flt").unitTriangle());
     EXPECT_EQ(scene.triangles().size(), 1u);
-    EXPECT_EQ(notices.count("depth 400, bailing out"), 1);
+    EXPECT_EQ(notices.count("  references nest more than 1000 levels deep: inner.flt is left out "
+                            "from offset 0x"),
+              1);
+}
+
+TEST(Load, ReferencesThatNestTooDeepSayWhichFileIsLeftOut) {
+    const Database database;
+    // Each file of the chain is three levels deep, and names the next from its deepest.
+    const auto nameOf = [](int i) { return std::to_string(i) + ".flt"; };
+    FltFile link = FltFile().inlineVertices().push().group().push();
+    char cut[32];
+    std::snprintf(cut, sizeof cut, "0x%zx", link.bytes().size());
+    for (int i = 0; i < 500; ++i) {
+        database.add(nameOf(i), FltFile(link).triangleObject().external(nameOf(i + 1)).pop().pop());
+    }
+    // Here it is the reference that stands at the deepest level that may be followed.
+    database.add("inner.flt", FltFile().unitTriangle());
+    database.add("deep.flt", nestedGroups(1000).external("inner.flt"));
+    database.add("deepest.flt", nestedGroups(999).external("inner.flt"));
+
+    const struct {
+        const char* loaded;
+        std::size_t triangles;
+        std::vector<std::string> warnings;
+        int readingsOfInner;
+    } cases[] = {
+        {"0.flt",
+         333,
+         {"  references nest more than 1000 levels deep: 333.flt is left out from offset " +
+          std::string(cut)},
+         0},
+        {"deep.flt", 0, {"  references nest more than 1000 levels deep: inner.flt is left out"}, 0},
+        {"deepest.flt", 1, {}, 1},
+    };
+    for (const auto& c : cases) {
+        const Notices notices(KxNotifyInfo);
+        EXPECT_EQ(database.load(c.loaded).triangles().size(), c.triangles) << c.loaded;
+        std::vector<std::string> warnings;
+        for (const Notice& notice : notices.all()) {
+            if (notice.level <= KxNotifyNotice) warnings.push_back(notice.text);
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(notices.count("/inner.flt"), c.readingsOfInner);
+    }
 }
 
 TEST(Load, TheSearchPathIsExtendedForTheLoadAndThenPutBack) {

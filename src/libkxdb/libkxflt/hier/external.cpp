@@ -160,6 +160,8 @@ void ConvertExternal(const Bead& bead) {
         kxGroup* holder = bead.newHolder();
         bead.AddChild(holder);
         AddInstRef(bead.file->externalRefs, holder, earlier->rootGroup);
+    } else if (isTooDeep(bead.file, bead.depth + 1)) {
+        reportTooDeep(request.name.c_str());
     } else if (kxGroup* contents = follow(bead, request)) {
         kxGroup* holder = bead.newHolder();
         bead.AddChild(holder);
