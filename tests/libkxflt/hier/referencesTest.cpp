@@ -330,11 +330,14 @@ TEST(Expansion, FilesCannotBeReadAgainWithoutEnd) {
 
 TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     const Database database;
-    FltFile dense, readAgain, missing, draped;
+    FltFile dense, readAgain, missing, missingTooDeep, draped;
     for (int i = 0; i < 2000; ++i) dense.raw(record(2, 4));
     database.add("dense.flt", dense);
     for (int i = 0; i < 20; ++i) readAgain.external("." + std::string(i + 1, '/') + "dense.flt");
     for (int i = 0; i < 1000; ++i) missing.external(std::to_string(i));
+    // Where a reference takes these too deep to be followed, they are searched for all the same.
+    for (int level = 0; level < 999; ++level) missingTooDeep.group().push();
+    for (int i = 0; i < 1000; ++i) missingTooDeep.external(std::to_string(i));
     for (int i = 0; i < 100; ++i) draped.terrain(makeTerrain({.levels = 1, .origin = {0, 9}}));
     draped.group().adapter(1).push().faceRecord().translate({1, 0, 0}).replicate(3000).push();
     draped.vertices({{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}}).pop().pop();
@@ -345,7 +348,7 @@ TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     for (int i = 1; i < 1000; ++i) spender.raw(record(2, 4));
     database.add("spender.flt", spender.pop().pop().pop());
     EXPECT_TRUE(database.load("spender.flt"));
-    for (const FltFile& file : {readAgain, missing, draped}) {
+    for (const FltFile& file : {readAgain, missing, missingTooDeep, draped}) {
         const Notices notices;
         database.add("asker.flt", file);
         EXPECT_TRUE(database.load("asker.flt"));

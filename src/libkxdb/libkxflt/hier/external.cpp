@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -48,6 +49,8 @@ struct References {
     /// The search path stays as it is for the whole load, and so does what the search finds for a
     /// name. A database may name one file many thousand times.
     std::map<std::string, FileKey, std::less<>> searched;
+    std::set<std::string, std::less<>> namesLeftOut;  ///< of files too deep to be followed
+    std::set<FileKey> filesLeftOut;
 } references;
 
 const FileKey& keyOf(const std::string& name) {
@@ -141,6 +144,16 @@ kxGroup* follow(const Bead& reference, const Request& request) {
     return file->unreadable ? nullptr : file->rootGroup;
 }
 
+/// A file that a reference names too deep to be followed is told once. Its name was searched for
+/// all the same, and costs what a file that the search does not find costs.
+void leaveOut(const Request& request) {
+    if (!references.namesLeftOut.insert(request.name).second) return;
+    expansion.payForReading(std::nullopt, 0);
+    if (references.filesLeftOut.insert(request.conversion.first).second) {
+        reportTooDeep(request.name.c_str());
+    }
+}
+
 }  // namespace
 
 void beginReferences(WvFile* root, const char* name) {
@@ -161,7 +174,7 @@ void ConvertExternal(const Bead& bead) {
         bead.AddChild(holder);
         AddInstRef(bead.file->externalRefs, holder, earlier->rootGroup);
     } else if (isTooDeep(bead.file, bead.depth + 1)) {
-        reportTooDeep(request.name.c_str());
+        leaveOut(request);
     } else if (kxGroup* contents = follow(bead, request)) {
         kxGroup* holder = bead.newHolder();
         bead.AddChild(holder);

@@ -1,5 +1,7 @@
 #include "libkxflt/hier/walk.h"
 
+#include <algorithm>
+
 #include "kx/list.h"
 #include "kx/notify.h"
 #include "kx/selectors.h"
@@ -48,6 +50,27 @@ void reportInvalid(const WvFile* file, const ConvContext& context, int depth) {
     kxNotify(KxNotifyWarning, KxNotifyCheck,
              "  invalid record at offset 0x%tx, depth %d, bailing out ...",
              file->cursor - file->image, depth);
+}
+
+/// How deep the records of the level at the cursor, `depth` levels down in their file, nest within
+/// that file alone: each push opens a level, and so does each subface push. Counting stops beyond
+/// the limit, so a walk that gives up scans no further than that level's end.
+int ownNesting(const WvFile* file, int depth) {
+    int level = depth, deepest = depth;
+    for (char* record = file->cursor; level >= depth && deepest <= maxNesting;) {
+        const Record head(record);
+        if (head.isEnd()) break;
+        switch (head.opcode()) {
+            case op::push:
+            case op::pushSubface: deepest = std::max(deepest, ++level); break;
+            case op::pop:
+            case op::popSubface: --level; break;
+            case op::pushExtension:
+            case op::pushAttribute: record = skipBlock(record); continue;
+        }
+        record = nextRecord(record);
+    }
+    return deepest;
 }
 
 /// The walk of the records between one push and its pop.
@@ -196,7 +219,7 @@ private:
     }
 
     Next tooDeep() {
-        reportTooDeep(file_, depth_);
+        reportTooDeep(file_, ownNesting(file_, depth_));
         return giveUp();
     }
 

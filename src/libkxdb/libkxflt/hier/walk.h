@@ -24,8 +24,10 @@ constexpr int maxNesting = 1000;
 /// Whether a level is nested, through all files, more deeply than the loader will follow.
 bool isTooDeep(const WvFile* file, int depth);
 
-/// Says why the walk of a file gives up at its cursor: the level at `depth` is too deep. A root
-/// file that gives up a nested level fails; a referenced one is kept as far as it got.
+/// Says why the walk of a file gives up at its cursor, where its own records nest `depth` levels
+/// deep, or more: beyond the limit the file is at fault wherever it is named from, and within it
+/// the references that lead there are. A root file that gives up a nested level fails; a
+/// referenced one is kept as far as it got.
 void reportTooDeep(const WvFile* file, int depth);
 
 /// Says that the file that a reference names is left out, as its top level would be too deep.
