@@ -333,7 +333,8 @@ TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     FltFile dense, readAgain, missing, missingTooDeep, draped;
     for (int i = 0; i < 2000; ++i) dense.raw(record(2, 4));
     database.add("dense.flt", dense);
-    for (int i = 0; i < 20; ++i) readAgain.external("." + std::string(i + 1, '/') + "dense.flt");
+    // Each set of palettes is a conversion of its own, and a reading again.
+    for (std::uint32_t own = 0; own < 8; ++own) readAgain.external("dense.flt", own << 29);
     for (int i = 0; i < 1000; ++i) missing.external(std::to_string(i));
     // Where a reference takes these too deep to be followed, they are searched for all the same.
     for (int level = 0; level < 999; ++level) missingTooDeep.group().push();
