@@ -18,8 +18,7 @@ FltFile nestedTriangle() {
     return FltFile().push().group("g").push().triangleObject("o").pop().pop();
 }
 
-FltFile nestedGroups(int levels) {
-    FltFile file;
+FltFile nestedGroups(int levels, FltFile file = FltFile()) {
     for (int level = 0; level < levels; ++level) file.group().push();
     return file;
 }
@@ -112,26 +111,98 @@ TEST(Load, NestingIsLimitedToAThousandLevelsThroughAllFiles) {
         pushesInObject.push();
         subfaces.unitTriangle().pushSubface();
     }
-    for (const FltFile& file : {nestedGroups(1001), faceInFace, pushesInObject, subfaces}) {
+    // Subfaces are no levels of the walk, but count as levels all the same.
+    FltFile deepDecal = nestedGroups(2).unitTriangle();
+    for (int level = 0; level < 4000; ++level) deepDecal.pushSubface().unitTriangle();
+    for (const FltFile& file :
+         {nestedGroups(1001), faceInFace, pushesInObject, subfaces, deepDecal}) {
         const Notices ofThisFile;
         EXPECT_FALSE(load(file));
-        EXPECT_EQ(ofThisFile.count("invalid record"), 1);
-    }
-
-    {
-        // Subfaces are no levels of the walk: the level that holds them bails out.
-        FltFile deepDecal = nestedGroups(2).unitTriangle();
-        for (int level = 0; level < 4000; ++level) deepDecal.pushSubface().unitTriangle();
-        const Notices ofTheDecal;
-        EXPECT_FALSE(load(deepDecal));
-        EXPECT_THAT(ofTheDecal.texts(), Contains(HasSubstr(", depth 2, bailing out ...")));
+        EXPECT_EQ(ofThisFile.count("bailing out"), 1);
+        EXPECT_THAT(ofThisFile.texts(),
+                    Contains(testing::MatchesRegex("  records nest more than 1000 levels deep at "
+                                                   "offset 0x[0-9a-f]+ of main.flt, bailing out "
+                                                   "\\.\\.\\.")));
+        EXPECT_EQ(ofThisFile.texts().back(), "  error converting main.flt, not loaded.");
     }
 
     const Database database;
     database.add("inner.flt", nestedGroups(600).unitTriangle());
     const Scene scene = database.load(nestedGroups(600).external("inner.flt").unitTriangle());
     EXPECT_EQ(scene.triangles().size(), 1u);
-    EXPECT_EQ(notices.count("depth 400, bailing out"), 1);
+    EXPECT_EQ(notices.count("  references nest more than 1000 levels deep: inner.flt is left out "
+                            "from offset 0x"),
+              1);
+}
+
+TEST(Load, ReferencesThatNestTooDeepSayWhichFileIsLeftOut) {
+    const Database database;
+    const auto offsetOf = [](const FltFile& start) {
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "0x%zx", start.bytes().size());
+        return std::string(offset);
+    };
+    // Each file of the chain names the next at its depth 2, beside an object that opens depth 3.
+    const auto nameOf = [](int i) { return std::to_string(i) + ".flt"; };
+    FltFile link = FltFile().inlineVertices().push().group().push();
+    for (int i = 0; i < 500; ++i) {
+        database.add(nameOf(i), FltFile(link).triangleObject().external(nameOf(i + 1)).pop().pop());
+    }
+    // Here it is the reference that stands at the deepest level that may be followed.
+    const std::string inner = database.add("inner.flt", FltFile().unitTriangle());
+    FltFile deep = nestedGroups(1000).external("inner.flt").external("./inner.flt");
+    database.add("deep.flt", deep.external("inner.flt"));
+    database.add("deepest.flt", nestedGroups(999).external("inner.flt"));
+    FltFile deepThenTop = nestedGroups(1000).external("inner.flt");
+    for (int level = 0; level < 1000; ++level) deepThenTop.pop();
+    database.add("deepThenTop.flt", deepThenTop.external("inner.flt"));
+
+    // A file that nests too deep on its own is at fault wherever it is named from, but one that
+    // does not is only left out where references take it beyond the limit.
+    const FltFile inlined = FltFile().inlineVertices();
+    database.add("tooDeep.flt", nestedGroups(1001, inlined).unitTriangle());
+    database.add("namesTooDeep.flt", FltFile().external("tooDeep.flt"));
+    FltFile decal = nestedGroups(2, inlined).unitTriangle(), tooDeepDecal = decal;
+    for (int level = 0; level < 990; ++level) decal.pushSubface().unitTriangle();
+    for (int level = 0; level < 1000; ++level) tooDeepDecal.pushSubface().unitTriangle();
+    database.add("decal.flt", decal);
+    database.add("tooDeepDecal.flt", tooDeepDecal);
+    database.add("namesDecal.flt", nestedGroups(9).external("decal.flt"));
+    database.add("namesTooDeepDecal.flt", FltFile().external("tooDeepDecal.flt"));
+    const std::string decalAt = offsetOf(nestedGroups(2, inlined).unitTriangle());
+
+    const std::string nest = "  references nest more than 1000 levels deep: ";
+    const std::string records = "  records nest more than 1000 levels deep at offset ";
+    const struct {
+        const char* loaded;
+        std::size_t triangles;
+        std::vector<std::string> warnings;
+        int readingsOfInner;
+    } cases[] = {
+        {"0.flt", 333, {nest + "333.flt is left out from offset " + offsetOf(link)}, 0},
+        {"deep.flt", 0, {nest + "inner.flt is left out"}, 0},
+        {"deepest.flt", 1, {}, 1},
+        {"deepThenTop.flt", 1, {nest + "inner.flt is left out"}, 1},
+        {"namesTooDeep.flt",
+         0,
+         {records + offsetOf(nestedGroups(1000, inlined)) + " of tooDeep.flt, bailing out ..."},
+         0},
+        {"namesDecal.flt", 2, {nest + "decal.flt is left out from offset " + decalAt}, 0},
+        {"namesTooDeepDecal.flt",
+         2,
+         {records + decalAt + " of tooDeepDecal.flt, bailing out ..."},
+         0},
+    };
+    for (const auto& c : cases) {
+        const Notices notices(KxNotifyInfo);
+        EXPECT_EQ(database.load(c.loaded).triangles().size(), c.triangles) << c.loaded;
+        std::vector<std::string> warnings;
+        for (const Notice& notice : notices.all()) {
+            if (notice.level <= KxNotifyNotice) warnings.push_back(notice.text);
+        }
+        EXPECT_EQ(warnings, c.warnings) << c.loaded;
+        EXPECT_EQ(notices.count("  loading file " + inner), c.readingsOfInner) << c.loaded;
+    }
 }
 
 TEST(Load, TheSearchPathIsExtendedForTheLoadAndThenPutBack) {

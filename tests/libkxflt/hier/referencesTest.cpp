@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "kx/transforms.h"
@@ -71,21 +73,22 @@ TEST(References, TidyingDoesNotChangeWhatADatabaseShows) {
 
 TEST(External, AFileIsReadOnceForEachSetOfPalettes) {
     const Database database;
-    database.add("leaf.flt", withRed(30).unitTriangle({}, firstColor));
+    const std::string leaf = database.add("leaf.flt", withRed(30).unitTriangle({}, firstColor));
     database.add("middle.flt", withRed(20)
                                    .external("leaf.flt", ownPalette::none)
                                    .external("leaf.flt", ownPalette::none)
                                    .external("leaf.flt"));
     FltFile file = withRed(10);
     file.external("leaf.flt").external("leaf.flt").translate({5, 0, 0});
-    file.external("leaf.flt", ownPalette::none).external("middle.flt");
+    file.external("leaf.flt", ownPalette::none).external("middle.flt").external("./leaf.flt");
 
     const Notices notices(KxNotifyDebug);
     const Scene scene = database.load(file);
-    EXPECT_THAT(redsOf(scene), ElementsAre(30, 30, 10, 20, 20, 30));
-    EXPECT_THAT(placesOf(scene), ElementsAre(0, 5, 0, 0, 0, 0));
-    EXPECT_EQ(notices.count("/leaf.flt"), 3);
+    EXPECT_THAT(redsOf(scene), ElementsAre(30, 30, 10, 20, 20, 30, 30));
+    EXPECT_THAT(placesOf(scene), ElementsAre(0, 5, 0, 0, 0, 0, 0));
+    EXPECT_EQ(notices.count("  loading file " + leaf), 3);
     EXPECT_EQ(notices.count("  referencing leaf.flt"), 3);
+    EXPECT_EQ(notices.count("  referencing ./leaf.flt"), 1);
 }
 
 TEST(External, TheSettingsDecideWhereTheRecordDoesNot) {
@@ -113,7 +116,7 @@ TEST(External, ACircleOfReferencesEnds) {
     } cases[] = {
         {"main.flt", ownPalette::all, 2, ""},
         {"main.flt", ownPalette::none, 2, ""},
-        {"./main.flt", ownPalette::all, 1, "  couldn't resolve external reference ./main.flt\n"},
+        {"./main.flt", ownPalette::all, 2, ""},
         {"other.flt", ownPalette::none, 4, ""},
         {"other.flt", ownPalette::all, 2, "  couldn't resolve external reference main.flt\n"},
     };
@@ -122,6 +125,38 @@ TEST(External, ACircleOfReferencesEnds) {
         const Scene scene = database.load(FltFile().unitTriangle().external(c.name, c.palettes));
         EXPECT_EQ(scene.triangles().size(), c.triangles) << c.name;
         EXPECT_EQ(notices.text(), c.notice);
+    }
+}
+
+TEST(External, AFileIsKnownByWhatTheSearchFindsHoweverItsNameIsSpelt) {
+    const Database database;
+    const std::filesystem::path whole = database.add("main.flt", "");
+    database.add("sub/.keep", "");
+    std::filesystem::create_symlink("main.flt", whole.parent_path() / "link.flt");
+    database.add("bare.flt", FltFile().external("main.flt", ownPalette::none).unitTriangle());
+
+    for (const std::string spelling :
+         {"./main.flt", whole.c_str(), "sub/../main.flt", "link.flt"}) {
+        database.add("spelt.flt", FltFile().external(spelling, ownPalette::none).unitTriangle());
+        // The file that is loaded, and the name by which it, or the file that it names, names it.
+        const struct {
+            std::string loaded;
+            const char* reference;
+            std::size_t triangles;
+        } cases[] = {
+            {spelling, "main.flt", 2},
+            {"main.flt", spelling.c_str(), 2},
+            {spelling, "bare.flt", 4},
+            {"main.flt", "spelt.flt", 4},
+        };
+        for (const auto& c : cases) {
+            database.add("main.flt",
+                         FltFile().unitTriangle().external(c.reference, ownPalette::none));
+            const Notices notices;
+            EXPECT_EQ(database.load(c.loaded).triangles().size(), c.triangles)
+                << c.loaded << " naming " << c.reference << ", for " << spelling;
+            EXPECT_EQ(notices.text(), "");
+        }
     }
 }
 
@@ -171,9 +206,11 @@ TEST(External, AFileThatReferencesItselfIsCopiedWithAllThatItHolds) {
         {loop, "", 1 + 2},
     };
     for (const auto& c : cases) {
-        FltFile file = c.file;
-        if (*c.reference) file.external(c.reference, ownPalette::none);
-        EXPECT_EQ(database.load(file).triangles().size(), c.triangles) << c.reference;
+        for (const std::string folder : {"", "./"}) {
+            FltFile file = c.file;
+            if (*c.reference) file.external(folder + c.reference, ownPalette::none);
+            EXPECT_EQ(database.load(file).triangles().size(), c.triangles) << folder << c.reference;
+        }
     }
 }
 
@@ -293,11 +330,15 @@ TEST(Expansion, FilesCannotBeReadAgainWithoutEnd) {
 
 TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     const Database database;
-    FltFile dense, readAgain, missing, draped;
+    FltFile dense, readAgain, missing, missingTooDeep, draped;
     for (int i = 0; i < 2000; ++i) dense.raw(record(2, 4));
     database.add("dense.flt", dense);
-    for (int i = 0; i < 20; ++i) readAgain.external("." + std::string(i + 1, '/') + "dense.flt");
+    // Each set of palettes is a conversion of its own, and a reading again.
+    for (std::uint32_t own = 0; own < 8; ++own) readAgain.external("dense.flt", own << 29);
     for (int i = 0; i < 1000; ++i) missing.external(std::to_string(i));
+    // Where a reference takes these too deep to be followed, they are searched for all the same.
+    for (int level = 0; level < 999; ++level) missingTooDeep.group().push();
+    for (int i = 0; i < 1000; ++i) missingTooDeep.external(std::to_string(i));
     for (int i = 0; i < 100; ++i) draped.terrain(makeTerrain({.levels = 1, .origin = {0, 9}}));
     draped.group().adapter(1).push().faceRecord().translate({1, 0, 0}).replicate(3000).push();
     draped.vertices({{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}}).pop().pop();
@@ -308,7 +349,7 @@ TEST(Expansion, WorkThatAFileAsksForAgainAndAgainIsPaidFor) {
     for (int i = 1; i < 1000; ++i) spender.raw(record(2, 4));
     database.add("spender.flt", spender.pop().pop().pop());
     EXPECT_TRUE(database.load("spender.flt"));
-    for (const FltFile& file : {readAgain, missing, draped}) {
+    for (const FltFile& file : {readAgain, missing, missingTooDeep, draped}) {
         const Notices notices;
         database.add("asker.flt", file);
         EXPECT_TRUE(database.load("asker.flt"));

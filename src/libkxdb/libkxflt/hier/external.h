@@ -7,7 +7,7 @@
 namespace flt {
 
 /// Starts the references of a load, whose root has its image and was found by `name`.
-void beginReferences(const WvFile* root, const char* name);
+void beginReferences(WvFile* root, const char* name);
 void endReferences();
 
 /// A file that is missing or broken does not fail the file that names it.

@@ -199,8 +199,8 @@ public:
         bool goesOn = true;
         while (goesOn && file_->cursor < file_->end) goesOn = step() && !isTooDeep(file_, depth());
         flushFaces(file_, context_.parent);
-        if (decalsAreTooDeep_) {
-            bailOut(file_, context_, depth());
+        if (tooDeepDecals_) {
+            reportTooDeep(file_, tooDeepDecals_);
             return false;  // nesting beyond the limit fails the load, at the top of a file too
         }
 
@@ -220,10 +220,7 @@ private:
         switch (const int opcode = Record(cursor).opcode()) {
             case op::face:
             case op::lightPoint: takeFace(); return true;
-            case op::pushSubface:
-                if (takeDecals()) return true;
-                decalsAreTooDeep_ = true;
-                return false;
+            case op::pushSubface: return takeDecals();
             case op::pop: return takePop();
             case op::pushExtension:
             case op::pushAttribute: cursor = skipBlock(cursor); return true;
@@ -287,6 +284,7 @@ private:
                 if (isTooDeep(file_, depth() + subfaces.deepest())) {
                     // A referenced file stays as far as it got, and lists its geodes for draping.
                     attachLayer(layer_.release());
+                    tooDeepDecals_ = depth() + subfaces.deepest();
                     return false;
                 }
                 if (!faces || expansion.exceeded()) break;
@@ -311,7 +309,7 @@ private:
     const ConvContext& context_;
     int depth_;
     int openPushes_ = 0;
-    bool decalsAreTooDeep_ = false;
+    int tooDeepDecals_ = 0;     ///< the depth of the subfaces that were too deep to follow
     char* adapter_;             ///< of the latest face
     kx::Owned<kxLayer> layer_;  ///< of a base face whose subfaces are still to come
 };

@@ -1,5 +1,7 @@
 #include "libkxflt/hier/walk.h"
 
+#include <algorithm>
+
 #include "kx/list.h"
 #include "kx/notify.h"
 #include "kx/selectors.h"
@@ -20,8 +22,6 @@
 
 namespace flt {
 namespace {
-
-constexpr int maxNesting = 1000;
 
 /// What the walk does after a record.
 enum class Next {
@@ -45,6 +45,34 @@ void reportUnexpected(const WvFile* file, const ConvContext& context) {
              kxGetNodeName(context.parent), opcode, opcodeName(opcode));
 }
 
+void reportInvalid(const WvFile* file, const ConvContext& context, int depth) {
+    reportUnexpected(file, context);
+    kxNotify(KxNotifyWarning, KxNotifyCheck,
+             "  invalid record at offset 0x%tx, depth %d, bailing out ...",
+             file->cursor - file->image, depth);
+}
+
+/// How deep the records of the level at the cursor, `depth` levels down in their file, nest within
+/// that file alone: each push opens a level, and so does each subface push. Counting stops beyond
+/// the limit, so a walk that gives up scans no further than that level's end.
+int ownNesting(const WvFile* file, int depth) {
+    int level = depth, deepest = depth;
+    for (char* record = file->cursor; level >= depth && deepest <= maxNesting;) {
+        const Record head(record);
+        if (head.isEnd()) break;
+        switch (head.opcode()) {
+            case op::push:
+            case op::pushSubface: deepest = std::max(deepest, ++level); break;
+            case op::pop:
+            case op::popSubface: --level; break;
+            case op::pushExtension:
+            case op::pushAttribute: record = skipBlock(record); continue;
+        }
+        record = nextRecord(record);
+    }
+    return deepest;
+}
+
 /// The walk of the records between one push and its pop.
 class Level {
 public:
@@ -52,7 +80,7 @@ public:
         : file_(file), context_(context), child_(context), depth_(depth) {}
 
     bool walk() {
-        Next next = isTooDeep(file_, depth_) ? bailOut() : Next::resume;
+        Next next = isTooDeep(file_, depth_) ? tooDeep() : Next::resume;
         while (next == Next::resume && file_->cursor < file_->end) {
             next = convertRecord();
             if (next == Next::advance) next = moveTo(nextRecord(file_->cursor));
@@ -185,7 +213,18 @@ private:
         return Next::advance;
     }
 
-    Next bailOut() { return flt::bailOut(file_, context_, depth_) ? Next::finish : Next::fail; }
+    Next bailOut() {
+        reportInvalid(file_, context_, depth_);
+        return giveUp();
+    }
+
+    Next tooDeep() {
+        reportTooDeep(file_, ownNesting(file_, depth_));
+        return giveUp();
+    }
+
+    /// At the top of a file, the level keeps what it has converted, and that is whole.
+    Next giveUp() const { return depth_ == 0 ? Next::finish : Next::fail; }
 
     WvFile* file_;
     const ConvContext context_;
@@ -206,16 +245,26 @@ bool convTree(WvFile* file, const ConvContext& context, int depth) {
     return Level(file, context, depth).walk();
 }
 
-bool bailOut(const WvFile* file, const ConvContext& context, int depth) {
-    reportUnexpected(file, context);
-    kxNotify(KxNotifyWarning, KxNotifyCheck,
-             "  invalid record at offset 0x%tx, depth %d, bailing out ...",
-             file->cursor - file->image, depth);
-    return depth == 0;
-}
-
 bool isTooDeep(const WvFile* file, int depth) {
     return file->outerDepth + depth > maxNesting;
+}
+
+void reportTooDeep(const WvFile* file, int depth) {
+    const std::ptrdiff_t offset = file->cursor - file->image;
+    if (depth > maxNesting) {
+        kxNotify(KxNotifyWarning, KxNotifyCheck,
+                 "  records nest more than %d levels deep at offset 0x%tx of %s, bailing out ...",
+                 maxNesting, offset, file->path);
+        return;
+    }
+    kxNotify(KxNotifyWarning, KxNotifyCheck,
+             "  references nest more than %d levels deep: %s is left out from offset 0x%tx",
+             maxNesting, file->path, offset);
+}
+
+void reportTooDeep(const char* referenced) {
+    kxNotify(KxNotifyWarning, KxNotifyCheck,
+             "  references nest more than %d levels deep: %s is left out", maxNesting, referenced);
 }
 
 }  // namespace flt

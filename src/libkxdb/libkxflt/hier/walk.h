@@ -17,11 +17,20 @@ struct ConvContext {
 /// `depth` counts the pushes that are open in this file. False means that the file is broken.
 bool convTree(WvFile* file, const ConvContext& context, int depth);
 
-/// Gives up the level at `depth` on the record at the file's cursor, as invalid. True if the level
-/// may keep what it has converted: at the top of a file, that is whole.
-bool bailOut(const WvFile* file, const ConvContext& context, int depth);
+/// How many levels the loader follows, through all files: each push opens one, and so does each
+/// reference, for the top level of the file that it names.
+constexpr int maxNesting = 1000;
 
 /// Whether a level is nested, through all files, more deeply than the loader will follow.
 bool isTooDeep(const WvFile* file, int depth);
+
+/// Says why the walk of a file gives up at its cursor, where its own records nest `depth` levels
+/// deep, or more: beyond the limit the file is at fault wherever it is named from, and within it
+/// the references that lead there are. A root file that gives up a nested level fails; a
+/// referenced one is kept as far as it got.
+void reportTooDeep(const WvFile* file, int depth);
+
+/// Says that the file that a reference names is left out, as its top level would be too deep.
+void reportTooDeep(const char* referenced);
 
 }  // namespace flt
