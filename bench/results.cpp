@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace bench {
 namespace {
 
+constexpr double noGoal = 0;
+
 /// The time of one benchmark may be at most `goal` times that of another.
-struct Comparison {
+constexpr struct {
     const char* title;
     const char* measured;
     const char* against;
     double goal;
-};
-
-constexpr double noGoal = 0;
-
-constexpr Comparison comparisons[] = {
+} comparisons[] = {
     {"the city, against the bare pass", "load/city", "bare/hugePages", 2},
     {"the city, against the bare pass on small pages", "load/city", "bare/smallPages", noGoal},
     {"the city with 2,000 materials, against 64", "load/cityMaterials", "load/city", 1.5},
@@ -70,7 +69,9 @@ void Results::ReportRuns(const std::vector<Run>& runs) {
         }
         if (run.run_type != Run::RT_Iteration) continue;
         if (!fastest || run.GetAdjustedRealTime() < fastest->GetAdjustedRealTime()) fastest = &run;
-        bytes = std::max(bytes, run.counters.at(bytesCounter).value);
+        if (const auto counter = run.counters.find(bytesCounter); counter != run.counters.end()) {
+            bytes = std::max(bytes, counter->second.value);
+        }
     }
     if (!fastest) return;
     const double seconds = fastest->real_accumulated_time / fastest->iterations;
@@ -78,21 +79,29 @@ void Results::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns({*fastest});
 }
 
+void Results::compare(std::string title, std::string measured, std::string against, double goal) {
+    comparisons_.push_back({std::move(title), std::move(measured), std::move(against), goal});
+}
+
 const Results::Result* Results::find(const std::string& name) const {
     const auto found = results_.find(name);
     return found == results_.end() ? nullptr : &found->second;
+}
+
+void Results::printComparison(const Comparison& row) const {
+    const Result* measured = find(row.measured);
+    const Result* against = find(row.against);
+    if (!measured || !against) return;
+    printRatio(row.title.c_str(), measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
 }
 
 void Results::printTable() const {
     std::printf("\n| %-48s |   measured |    against | ratio | at most    |\n", "measure");
     std::printf("|%s|-----------:|-----------:|------:|------------|\n",
                 std::string(50, '-').c_str());
-    for (const Comparison& row : comparisons) {
-        const Result* measured = find(row.measured);
-        const Result* against = find(row.against);
-        if (!measured || !against) continue;
-        printRatio(row.title, measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
-    }
+    for (const auto& row : comparisons)
+        printComparison({row.title, row.measured, row.against, row.goal});
+    for (const Comparison& row : comparisons_) printComparison(row);
     for (const auto& row : peaks) {
         const Result* measured = find(row.measured);
         if (!measured) continue;

@@ -19,6 +19,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override;
 
+    /// Adds a line to the table: the time of one benchmark may be at most `goal` times that of
+    /// another.
+    void compare(std::string title, std::string measured, std::string against, double goal);
+
     /// Leaves out the measures whose benchmarks have not run.
     void printTable() const;
 
@@ -30,8 +34,15 @@ private:
         double bytes;    ///< of the largest
     };
 
-    const Result* find(const std::string& name) const;
+    struct Comparison {
+        std::string title, measured, against;
+        double goal;
+    };
 
+    const Result* find(const std::string& name) const;
+    void printComparison(const Comparison& row) const;
+
+    std::vector<Comparison> comparisons_;
     std::map<std::string, Result> results_;
     bool anyFailed_ = false;
 };
