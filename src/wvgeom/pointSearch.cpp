@@ -2,9 +2,11 @@
 // fuzz, and terrain has whole columns of those. So the points are also hashed by their cells in a
 // grid. Points that did not merge lie at least the fuzz apart, which bounds the number in a cell.
 // Neither the index nor the grid sees a point changed at its address, so the points whose addresses
-// were given out are kept aside with the values under which they are held, and each search first
-// takes in those that changed. A point that still sorts between its neighbours keeps its place in
-// the index, so that equal points keep the places that a search of the sorted points meets them in.
+// were given out are kept aside with the values under which they are held, and the next search
+// takes in those that changed and forgets them all. Each address is so looked at once, whatever the
+// calls between: watching it at every search until a store would make n searches after n reads
+// quadratic. A point that still sorts between its neighbours keeps its place in the index, so that
+// equal points keep the places that a search of the sorted points meets them in.
 #include "wvgeom/pointSearch.h"
 
 #include <algorithm>
@@ -205,6 +207,24 @@ bool sortsBefore(const Table& table, int id, int rival) {
 /// Whether the index entry of a point given another value stays where it is.
 enum class Keep { never, whileInOrder, always };
 
+/// Gives a point another value in the hash table, where there is one, and in the table.
+template <class Table>
+void moveInCells(Table& table, int id, const typename Space<Table>::Pt& to) {
+    auto& points = table.points;
+    if (table.chains.isEmpty()) {  // the next search hashes it
+        points[id] = to;
+        return;
+    }
+    const Grid<Table> grid(table);
+    const bool wasInItsCell = grid.unlink(id);
+    points[id] = to;
+    if (wasInItsCell) {
+        grid.link(id);
+    } else {
+        forgetCells(table);
+    }
+}
+
 /// Gives a point another value, in the index and in the hash table where there is one. An entry
 /// that does not stay, as `keep` says and the value's order among its neighbours, goes where a
 /// binary search for the value puts it.
@@ -226,19 +246,7 @@ void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& 
     } else {
         table.mayHoldEqualPts = table.mayHoldEqualPts || belowIt == 0 || aboveIt == 0;
     }
-
-    if (table.chains.isEmpty()) {  // the next search hashes it
-        points[id] = to;
-        return;
-    }
-    const Grid<Table> grid(table);
-    const bool wasInItsCell = grid.unlink(id);
-    points[id] = to;
-    if (wasInItsCell) {
-        grid.link(id);
-    } else {
-        forgetCells(table);
-    }
+    moveInCells(table, id, to);
 }
 
 template <class Table>
@@ -251,16 +259,20 @@ void lendPoint(Table& table, int id) {
 }
 
 template <class Table>
-void settleLentPoints(const Table& lender) {
-    if (lender.lent.isEmpty()) return;
-    // Only a table that is not const gives out addresses, and what the table holds for each point
-    // is as it was: only where the index and the hash table hold it changes.
-    Table& table = const_cast<Table&>(lender);
+void endLoansOf(Table& table) {
+    for (const int id : table.lent) table.lentPlace[id] = notLent;
+    table.lent.clear();
+    table.lentAs.clear();
+}
+
+/// Takes in the points changed at their addresses.
+template <class Table>
+void takeInChanges(Table& table) {
     using Order = typename Space<Table>::Order;
     // Each changed point first takes back the value under which it is held, so that the index and
-    // the hash table hold every point as it is while they are moved one at a time. Every search
-    // looks at every point lent, so this loop is kept short: a point whose bytes are as they were
-    // is held as it is.
+    // the hash table hold every point as it is while they are moved one at a time. Most addresses
+    // are only read through, so this loop is kept short: a point whose bytes are as they were is
+    // held as it is.
     const std::uint32_t count = table.lent.size();
     const std::span<const int> ids = table.lent.contiguous();
     const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
@@ -273,14 +285,14 @@ void settleLentPoints(const Table& lender) {
         changed = true;
     }
     if (!changed) return;
-    // Where every point changed lies between its neighbours as they now are, the index is still in
-    // order and no entry moves, so that points changed together keep their order, equal ones too.
-    const IntArray& index = table.points.sortedIndex();
     const auto valueNow = [&](int id) -> const auto& {
         const bool isLent = static_cast<std::uint32_t>(id) < table.lentPlace.size() &&
                             table.lentPlace[id] != notLent;
         return isLent ? held[table.lentPlace[id]] : table.points[id];
     };
+    // Where every point changed lies between its neighbours as they now are, the index is still in
+    // order and no entry moves, so that points changed together keep their order, equal ones too.
+    const IntArray& index = table.points.sortedIndex();
     bool inOrder = true;
     for (std::uint32_t place = 0; place < count && inOrder; ++place) {
         if (Order::compare(table.points[ids[place]], held[place]) == 0) continue;
@@ -298,10 +310,13 @@ void settleLentPoints(const Table& lender) {
 }
 
 template <class Table>
-void endLoansOf(Table& table) {
-    for (const int id : table.lent) table.lentPlace[id] = notLent;
-    table.lent.clear();
-    table.lentAs.clear();
+void settleLentPoints(const Table& lender) {
+    if (lender.lent.isEmpty()) return;
+    // Only a table that is not const gives out addresses, and what the table holds for each point
+    // is as it was: only where the index and the hash table hold it changes.
+    Table& table = const_cast<Table&>(lender);
+    takeInChanges(table);
+    endLoansOf(table);
 }
 
 /// The sorted index would have the search scan the points from the lower corner of the fuzz's
@@ -413,10 +428,6 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
     settleLentPoints(table);
     moveInIndexAndCells(table, id, to, Keep::never);
-    const IntArray& place = table.lentPlace;  // a point lent out is now held under its new value
-    if (static_cast<std::uint32_t>(id) < place.size() && place[id] != notLent) {
-        table.lentAs[place[id]] = to;
-    }
 }
 
 void lendPt(G2D_PtTable& table, int id) {

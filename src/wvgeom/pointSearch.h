@@ -22,18 +22,19 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p);
 /// Changes a stored point, in the index and in the search's own hash table.
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to);
 
-/// Notes that the address of a point was given out, so that the searches look for it where it is
-/// now, however it is changed there.
+/// Notes that the address of a point was given out, so that the next search takes in what is done
+/// there.
 void lendPt(G2D_PtTable& table, int id);
 void lendPt(G3D_PtTable& table, int id);
 
-/// Takes in each point that was changed at its address, in the index and in the hash table, as the
-/// header of the tables says. The searches do so themselves; a copy or a file takes the index as it
-/// is.
+/// Takes in each point that was changed at an address given out, in the index and in the hash
+/// table, as the header of the tables says, and forgets the addresses. The searches do so
+/// themselves; a copy or a file takes the index as it is. Costs constant time for each address,
+/// besides the moves of the points changed.
 void settleLentPts(const G2D_PtTable& table);
 void settleLentPts(const G3D_PtTable& table);
 
-/// Forgets the addresses given out, once none of them is good any longer.
+/// Forgets the addresses given out, once none of them is good any longer, without a look.
 void endLoans(G2D_PtTable& table);
 void endLoans(G3D_PtTable& table);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -64,9 +65,10 @@ G3D_Pt pointAt(const Xyz& coordinates) {
 
 /// The sorted search, step by step and with nothing done for speed: an index of the ids in the
 /// order of the points, binary searches of it, and scans along it. Points changed at their
-/// addresses are taken in at the next search. Where each lies between its neighbours as they now
-/// are, the index stays as it is; else they are taken in one by one, in the order in which the
-/// addresses were first taken, each keeping its place while it sorts between its neighbours there.
+/// addresses are taken in at the next search, which forgets the addresses. Where each lies between
+/// its neighbours as they now are, the index stays as it is; else they are taken in one by one, in
+/// the order in which the addresses were first taken, each keeping its place while it sorts between
+/// its neighbours there.
 template <std::size_t axes>
 struct SortedSearch {
     using Coordinates = std::array<double, axes>;
@@ -122,7 +124,6 @@ struct SortedSearch {
         index.insert(index.begin() + search(p).second, id);
         byId.push_back(p);
         held.push_back(p);
-        lent.clear();
         return id;
     }
 
@@ -180,6 +181,7 @@ private:
         for (const int id : lent) {
             if (byId[id] != held[id]) moveTo(id, byId[id], true, inOrder);
         }
+        lent.clear();
     }
 
     void moveTo(int id, const Coordinates& to, bool mayStay, bool stays = false) {
@@ -288,6 +290,94 @@ TEST(PointTable, InThePlaneAColumnOfPointsTakesNoLongerThanARow) {
     };
     const auto row = timeToEnter(false);
     EXPECT_LT(timeToEnter(true), 10 * row + std::chrono::milliseconds(50));
+}
+
+/// Point `id` of `count` on a grid a unit apart, 200 to a column, arriving in no order.
+template <class Pt>
+Pt onAGrid(int id, int count) {
+    const int place = static_cast<int>(id * 7919LL % count);
+    const double x = place / 200;
+    const double y = place % 200;
+    if constexpr (std::is_same_v<Pt, G2D_Pt>) {
+        return {x, y};
+    } else {
+        return {x, y, place % 13 * 0.5};
+    }
+}
+
+/// A change that leaves a point of the grid where it sorts.
+void raise(G2D_Pt& p) {
+    p.y += 0.125;
+}
+
+void raise(G3D_Pt& p) {
+    p.z += 1;
+}
+
+template <class Pt>
+Pt beside(Pt p) {
+    p.x += 0.1;
+    return p;
+}
+
+/// Enters a grid of points, and then reads each at its address and looks for a point beside each,
+/// or changes each at its address and enters a point beside it. Either takes about as long as
+/// entering the points did, where looking at every address given at every search would take a
+/// hundred times as long. The 3-D table also reads each point at its address and then sets each.
+template <class Table>
+void expectEachAddressCostsOneLook(Table* table, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    constexpr int count = 40000;
+    const auto timed = [](const auto& calls) {
+        const auto start = std::chrono::steady_clock::now();
+        calls();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto readEach = [&] {
+        double sum = 0;
+        for (int id = 0; id < count; ++id) sum += addressOf(table, id)->x;
+        EXPECT_GT(sum, 0);
+    };
+    const auto entering = timed([&] {
+        for (int id = 0; id < count; ++id) ASSERT_EQ(enter(table, onAGrid<Pt>(id, count)), id);
+    });
+    const auto readingThenSearching = timed([&] {
+        readEach();
+        for (int id = 0; id < count; ++id) {
+            ASSERT_EQ(contains(table, beside(onAGrid<Pt>(id, count))), id);
+        }
+    });
+    const auto changingThenMerging = timed([&] {
+        for (int id = 0; id < count; ++id) {
+            Pt* p = addressOf(table, id);
+            raise(*p);
+            ASSERT_EQ(enter(table, beside(*p)), id);
+        }
+    });
+    const auto limit = 10 * entering + std::chrono::milliseconds(50);
+    EXPECT_LT(readingThenSearching, limit) << name;
+    EXPECT_LT(changingThenMerging, limit) << name;
+    if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+        const auto readingThenSetting = timed([&] {
+            readEach();
+            for (int id = 0; id < count; ++id) {
+                G3D_Pt p = G3D_PtTableGet(table, id);
+                raise(p);
+                G3D_PtTableSet(table, id, &p);
+            }
+        });
+        EXPECT_LT(readingThenSetting, limit) << name;
+        EXPECT_EQ(contains(table, beside(G3D_PtTableGet(table, 5))), 5);
+    }
+}
+
+TEST(PointTable, EachAddressGivenOutCostsOneLook) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    expectEachAddressCostsOneLook(flat, "in the plane");
+    expectEachAddressCostsOneLook(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
 }
 
 TEST(PointTable, InThePlaneEmptyingOrCopyingLeavesNoCellsBehind) {
@@ -505,33 +595,47 @@ void expectTheSameSearches(const Table* table, Plain& plain, const char* name) {
 }
 
 /// Enters points, looks for others, and now and then changes a stored point at an address taken a
-/// few steps earlier: a little, so that it mostly keeps its place in the order of the points; to
-/// anywhere; or onto another point. The 3-D table also sets points. A point that is stored ends
-/// the addresses. Every result is the plain table's, and so are those of a copy and of a file
-/// made just after a change.
+/// few steps earlier, and taken again if a search came between: a little, so that it mostly keeps
+/// its place in the order of the points; to anywhere; or onto another point. The 3-D table also
+/// sets points. A point that is stored ends the addresses. Every result is the plain table's, and
+/// so are those of a copy and of a file made just after a change.
 template <class Table, class Draw>
 void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
     using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
     auto plain = plainFor(table);
     std::mt19937 random(8);
-    std::vector<std::pair<int, Pt*>> addresses;
+    struct Address {
+        int id;
+        Pt* at;
+        int searches;  ///< made before it was taken
+    };
+    std::vector<Address> addresses;
+    int searches = 0;
     for (int step = 0; step < 4000; ++step) {
         const Pt p = draw(random);
         const unsigned kind = random() % 8;
         const std::size_t stored = plain.byId.size();
         if (kind < 4) {
             ASSERT_EQ(enter(table, p), plain.enter(coordinates(p))) << name << " at " << step;
+            ++searches;
             if (plain.byId.size() > stored) addresses.clear();
         } else if (kind == 4) {
             ASSERT_EQ(contains(table, p), plain.find(coordinates(p))) << name << " at " << step;
+            ++searches;
         } else if (stored == 0) {
             continue;
         } else if (kind == 5) {
             const int id = static_cast<int>(random() % stored);
-            addresses.emplace_back(id, addressOf(table, id));
+            addresses.push_back({id, addressOf(table, id), searches});
             plain.lend(id);
         } else if (!addresses.empty()) {
-            const auto [id, address] = addresses[random() % addresses.size()];
+            Address& taken = addresses[random() % addresses.size()];
+            const int id = taken.id;
+            if (taken.searches < searches) {
+                taken = {id, addressOf(table, id), searches};
+                plain.lend(id);
+            }
+            Pt* const address = taken.at;
             auto to = coordinates(*address);
             if (kind == 6) {
                 to[random() % 2] += random() % 2 ? nudge : -nudge;
@@ -543,6 +647,7 @@ void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
                     const G3D_Pt set = pointAt(to);
                     G3D_PtTableSet(table, id, &set);
                     plain.set(id, to);
+                    ++searches;
                     continue;
                 }
             }
