@@ -225,6 +225,54 @@ void moveInCells(Table& table, int id, const typename Space<Table>::Pt& to) {
     }
 }
 
+/// Whether point `id`, given the value `to`, keeps its index entry with no other point equal to it,
+/// as the entries around it say without the backlog being put into the index: no other point has
+/// its value, and `to` sorts strictly between the values that `valueOf` gives the points on either
+/// side. The entry then stays where it is, whatever the rules for equal points would do with it;
+/// each look costs a few binary searches, where putting in the backlog moves half the index.
+template <class Table, class ValueOf>
+bool keepsItsEntryAlone(const Table& table, int id, const typename Space<Table>::Pt& to,
+                        ValueOf valueOf) {
+    using Order = typename Space<Table>::Order;
+    const auto& points = table.points;
+    const auto compareWithIt = points.comparingWith(points[id]);
+    std::optional<int> below;
+    std::optional<int> above;
+    // Where the nearest point on a side has an equal, which of them stands next to the point is not
+    // known until the backlog is put in.
+    const auto isAlone = [&](const IntArray& entries, std::uint32_t at) {
+        const auto compareWithEntry = points.comparingWith(points[entries[at]]);
+        return compareWithEntry(id) != 0 && (at == 0 || compareWithEntry(entries[at - 1]) != 0) &&
+               (at + 1 == entries.size() || compareWithEntry(entries[at + 1]) != 0);
+    };
+    const auto takeNearer = [&](std::optional<int>& side, int entry, int towardIt) {
+        const int order = side ? Order::compare(points[entry], points[*side]) : towardIt;
+        if (order == towardIt) side = entry;
+        return order != 0;
+    };
+    int holders = 0;
+    for (const IntArray* entries : {&points.index, &points.backlog}) {
+        const Place place = entries->search(compareWithIt);
+        std::uint32_t after = place.position;
+        if (place.found) {
+            if ((*entries)[place.position] != id) return false;
+            ++holders;
+            ++after;
+        }
+        if (place.position > 0) {
+            const std::uint32_t at = place.position - 1;
+            if (!isAlone(*entries, at) || !takeNearer(below, (*entries)[at], 1)) return false;
+        }
+        if (after < entries->size()) {
+            if (!isAlone(*entries, after) || !takeNearer(above, (*entries)[after], -1)) {
+                return false;
+            }
+        }
+    }
+    return holders == 1 && (!below || Order::compare(valueOf(*below), to) < 0) &&
+           (!above || Order::compare(to, valueOf(*above)) < 0);
+}
+
 /// Gives a point another value, in the index and in the hash table where there is one. An entry
 /// that does not stay, as `keep` says and the value's order among its neighbours, goes where a
 /// binary search for the value puts it.
@@ -290,6 +338,22 @@ void takeInChanges(Table& table) {
                             table.lentPlace[id] != notLent;
         return isLent ? held[table.lentPlace[id]] : table.points[id];
     };
+    // Where each point changed sorts alone between its neighbours as they now are, the index stays
+    // in order with no entry moved, and so without being looked at whole.
+    bool alone = true;
+    for (std::uint32_t place = 0; place < count && alone; ++place) {
+        const auto& point = table.points[ids[place]];
+        alone = Order::compare(point, held[place]) == 0 ||
+                keepsItsEntryAlone(table, ids[place], held[place], valueNow);
+    }
+    if (alone) {
+        for (std::uint32_t place = 0; place < count; ++place) {
+            if (Order::compare(table.points[ids[place]], held[place]) != 0) {
+                moveInCells(table, ids[place], held[place]);
+            }
+        }
+        return;
+    }
     // Where every point changed lies between its neighbours as they now are, the index is still in
     // order and no entry moves, so that points changed together keep their order, equal ones too.
     const IntArray& index = table.points.sortedIndex();
@@ -427,7 +491,12 @@ std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
     settleLentPoints(table);
-    moveInIndexAndCells(table, id, to, Keep::never);
+    const auto valueOf = [&](int other) -> const G3D_Pt& { return table.points[other]; };
+    if (keepsItsEntryAlone(table, id, to, valueOf)) {
+        moveInCells(table, id, to);  // where a binary search would put it back
+    } else {
+        moveInIndexAndCells(table, id, to, Keep::never);
+    }
 }
 
 void lendPt(G2D_PtTable& table, int id) {

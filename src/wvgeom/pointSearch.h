@@ -30,7 +30,7 @@ void lendPt(G3D_PtTable& table, int id);
 /// Takes in each point that was changed at an address given out, in the index and in the hash
 /// table, as the header of the tables says, and forgets the addresses. The searches do so
 /// themselves; a copy or a file takes the index as it is. Costs constant time for each address,
-/// besides the moves of the points changed.
+/// and about logarithmic time for each point changed that keeps its place in the order.
 void settleLentPts(const G2D_PtTable& table);
 void settleLentPts(const G3D_PtTable& table);
 

@@ -700,6 +700,7 @@ TEST(PointTable, PointsChangedAtTheirAddressesAreFoundAsAPlainScanOfTheSortedPoi
         {"without z", 0.1, {0, 4, 12}, {0, 4, 12}, {0, 4, 3}, 1.5, false},
         {"points that merge", 1, {0, 0.5, 30}, {0, 0.5, 30}, {0, 0.5, 3}, 0.25, true},
         {"no fuzz", 0, {0, 1, 20}, {0, 1, 20}, {0, 1, 2}, 0.5, true},
+        {"enough points to wait in a backlog", 0.1, {0, 1, 60}, {0, 1, 60}, {0, 1, 2}, 0.5, true},
     };
     for (const auto& c : cases) {
         G2D_PtTable* flat = G2D_PtTableNew(c.fuzz, nullptr);
@@ -715,6 +716,63 @@ TEST(PointTable, PointsChangedAtTheirAddressesAreFoundAsAPlainScanOfTheSortedPoi
         G2D_PtTableFree(flat);
         G3D_PtTableFree(solid);
     }
+}
+
+/// Changes a point at its address, in the table and in the plain one.
+template <class Table, class Plain, class Pt>
+void changeAt(Table* table, Plain& plain, int id, const Pt& to) {
+    *addressOf(table, id) = to;
+    plain.lend(id);
+    plain.byId[id] = coordinates(to);
+}
+
+// Points that arrive far apart in the order wait in a backlog until the order is needed whole. A
+// change that leaves a point where it sorts, at its address or by Set, is taken in without it, or
+// changing a point and entering another by turns would sweep the whole order each time. Points
+// made equal to points that wait are taken in as any others.
+template <class Table>
+void expectChangesInPlaceToLeaveTheBacklog(Table* table, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    constexpr int count = 3000;
+    auto plain = plainFor(table);
+    for (int id = 0; id < count; ++id) {
+        const Pt p = onAGrid<Pt>(id, count);
+        enter(table, p);
+        plain.enter(coordinates(p));
+    }
+    const std::uint32_t waiting = table->points.backlog.size();
+    ASSERT_GT(waiting, 0U) << name;
+    for (const int id : {0, 1, count / 2, count - 1}) {
+        Pt raised = *addressOf(table, id);
+        raise(raised);
+        changeAt(table, plain, id, raised);
+        if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+            G3D_Pt set = G3D_PtTableGet(table, count - 1 - id);
+            raise(set);
+            G3D_PtTableSet(table, count - 1 - id, &set);
+            plain.set(count - 1 - id, coordinates(set));
+        }
+        EXPECT_EQ(contains(table, beside(raised)), plain.find(coordinates(beside(raised)))) << name;
+    }
+    EXPECT_EQ(table->points.backlog.size(), waiting) << name;
+
+    for (std::uint32_t at = 0; at < 8; ++at) {
+        const Pt waits = table->points[table->points.backlog[at * waiting / 8]];
+        const double nextY = waits.y + (waits.y > 0 ? -1 : 1);
+        int next = 0;
+        while (table->points[next].x != waits.x || table->points[next].y != nextY) ++next;
+        changeAt(table, plain, next, waits);
+    }
+    expectTheSameSearches(table, plain, name);
+}
+
+TEST(PointTable, AChangeThatKeepsThePointWhereItSortsLeavesTheBacklogWaiting) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    expectChangesInPlaceToLeaveTheBacklog(flat, "in the plane");
+    expectChangesInPlaceToLeaveTheBacklog(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
 }
 
 TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {
