@@ -12,7 +12,7 @@ namespace {
 
 constexpr double fuzz = 0.25;
 constexpr int smaller = 40'000;
-constexpr int runs = 3;
+constexpr int runs = 7;
 
 /// Point `id` of `count`: they lie on a grid with 200 to a column, a whole unit apart so that none
 /// merges, and arrive in no order.
