@@ -775,6 +775,44 @@ TEST(PointTable, AChangeThatKeepsThePointWhereItSortsLeavesTheBacklogWaiting) {
     G3D_PtTableFree(solid);
 }
 
+// Written to after the table has forgotten them, addresses leave points where the table does not
+// look for them. The searches may then miss those points, but give ids that exist, and the table
+// keeps working.
+template <class Table>
+void expectLateChangesToHarmNothing(Table* table, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    constexpr int count = 3000;
+    std::mt19937 random(9);
+    for (int id = 0; id < count; ++id) enter(table, onAGrid<Pt>(id, count));
+    std::vector<Pt*> addresses;
+    for (int id = 0; id < count; ++id) addresses.push_back(addressOf(table, id));
+    EXPECT_EQ(contains(table, onAGrid<Pt>(7, count)), 7) << name;
+    for (Pt* address : addresses) *address = onAGrid<Pt>(random() % count, count);
+    for (int id = 0; id < count; ++id) {
+        const Pt p = beside(onAGrid<Pt>(random() % (2 * count), 2 * count));
+        EXPECT_LT(contains(table, p), static_cast<int>(table->points.size())) << name;
+        raise(*addressOf(table, id));
+        const int entered = enter(table, p);
+        EXPECT_TRUE(entered >= 0 && entered <= count + id) << name;
+        if constexpr (std::is_same_v<Table, G3D_PtTable>) G3D_PtTableSet(table, id, &p);
+    }
+    Table* copy = copyOf(table);
+    Pt far = onAGrid<Pt>(0, count);
+    far.x = 1e6;
+    const int stored = static_cast<int>(copy->points.size());
+    EXPECT_EQ(enter(copy, far), stored) << name;
+    release(copy);
+}
+
+TEST(PointTable, ChangesAtForgottenAddressesHarmNothing) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    expectLateChangesToHarmNothing(flat, "in the plane");
+    expectLateChangesToHarmNothing(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
+}
+
 TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {
     support::CountingMemoryMgr memory;
     G2D_PtTable* table = G2D_PtTableNew(1, &memory);
