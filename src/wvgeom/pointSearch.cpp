@@ -373,14 +373,23 @@ void takeInChanges(Table& table) {
     }
 }
 
+/// Takes in the changes, and forgets the addresses or goes on watching them, as `loans` says.
 template <class Table>
-void settleLentPoints(const Table& lender) {
+void settleLentPoints(const Table& lender, Loans loans) {
     if (lender.lent.isEmpty()) return;
     // Only a table that is not const gives out addresses, and what the table holds for each point
     // is as it was: only where the index and the hash table hold it changes.
     Table& table = const_cast<Table&>(lender);
     takeInChanges(table);
-    endLoansOf(table);
+    if (loans == Loans::end) {
+        endLoansOf(table);
+        return;
+    }
+    // Each point is now held as it is, so that the next look finds only what is changed after this.
+    const std::span<const int> ids = table.lent.contiguous();
+    const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
+    for (std::uint32_t place = 0; place < ids.size(); ++place)
+        held[place] = table.points[ids[place]];
 }
 
 /// The sorted index would have the search scan the points from the lower corner of the fuzz's
@@ -473,7 +482,7 @@ std::optional<int> findEqual(const Table& table, const Grid<Table>& grid,
 // The equal point is found in the sorted index, which leaves its backlog waiting, so that the grid
 // is only built for a table with a fuzz, or with points that may be equal.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
-    settleLentPoints(table);
+    settleLentPoints(table, Loans::end);
     if (std::optional<int> equal = table.points.findLowest(p)) {
         return table.mayHoldEqualPts ? findEqual(table, PlaneGrid(table), p).value_or(*equal)
                                      : equal;
@@ -483,14 +492,14 @@ std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
 }
 
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
-    settleLentPoints(table);
+    settleLentPoints(table, Loans::end);
     const SpaceGrid grid(table);
     const std::optional<int> equal = findEqual(table, grid, p);
     return equal || !SpaceGrid::hasSurroundings(table, p) ? equal : findNearest(table, grid, p);
 }
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
-    settleLentPoints(table);
+    settleLentPoints(table, Loans::end);
     const auto valueOf = [&](int other) -> const G3D_Pt& { return table.points[other]; };
     if (keepsItsEntryAlone(table, id, to, valueOf)) {
         moveInCells(table, id, to);  // where a binary search would put it back
@@ -507,12 +516,12 @@ void lendPt(G3D_PtTable& table, int id) {
     lendPoint(table, id);
 }
 
-void settleLentPts(const G2D_PtTable& table) {
-    settleLentPoints(table);
+void settleLentPts(const G2D_PtTable& table, Loans loans) {
+    settleLentPoints(table, loans);
 }
 
-void settleLentPts(const G3D_PtTable& table) {
-    settleLentPoints(table);
+void settleLentPts(const G3D_PtTable& table, Loans loans) {
+    settleLentPoints(table, loans);
 }
 
 void endLoans(G2D_PtTable& table) {

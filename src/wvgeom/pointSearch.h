@@ -27,12 +27,16 @@ void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to);
 void lendPt(G2D_PtTable& table, int id);
 void lendPt(G3D_PtTable& table, int id);
 
+/// Whether the addresses given out are forgotten once their changes are taken in.
+enum class Loans { end, keep };
+
 /// Takes in each point that was changed at an address given out, in the index and in the hash
-/// table, as the header of the tables says, and forgets the addresses. The searches do so
-/// themselves; a copy or a file takes the index as it is. Costs constant time for each address,
-/// and about logarithmic time for each point changed that keeps its place in the order.
-void settleLentPts(const G2D_PtTable& table);
-void settleLentPts(const G3D_PtTable& table);
+/// table, as the header of the tables says. A search ends the loans, so that it costs no more than
+/// a constant for each address however many are out; a copy or a file, which costs a look at each
+/// point anyway, keeps them, so that the addresses stay good. Costs constant time for each address,
+/// and for each point changed what the header of the tables says.
+void settleLentPts(const G2D_PtTable& table, Loans loans);
+void settleLentPts(const G3D_PtTable& table, Loans loans);
 
 /// Forgets the addresses given out, once none of them is good any longer, without a look.
 void endLoans(G2D_PtTable& table);

@@ -54,7 +54,7 @@ void G2D_PtTablePurge(G2D_PtTable* table) {
 void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
     WV_ASSERT(table);
     WV_ASSERT(orig);
-    wv::settleLentPts(*orig);
+    wv::settleLentPts(*orig, wv::Loans::keep);
     table->points.beCopyOf(orig->points);
     table->mayHoldEqualPts = orig->mayHoldEqualPts;
     table->fuzz = orig->fuzz;

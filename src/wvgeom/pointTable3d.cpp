@@ -51,7 +51,7 @@ void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig) {
     WV_ASSERT(orig);
     table->usez = orig->usez;
     table->mbr = orig->mbr;
-    wv::settleLentPts(*orig);
+    wv::settleLentPts(*orig, wv::Loans::keep);
     table->points.beCopyOf(orig->points);
     table->mayHoldEqualPts = orig->mayHoldEqualPts;
     wv::forgetCells(*table);

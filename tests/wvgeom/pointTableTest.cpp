@@ -65,7 +65,8 @@ G3D_Pt pointAt(const Xyz& coordinates) {
 
 /// The sorted search, step by step and with nothing done for speed: an index of the ids in the
 /// order of the points, binary searches of it, and scans along it. Points changed at their
-/// addresses are taken in at the next search, which forgets the addresses. Where each lies between
+/// addresses are taken in at the next search, which forgets the addresses, or copy, which keeps
+/// them. Where each lies between
 /// its neighbours as they now are, the index stays as it is; else they are taken in one by one, in
 /// the order in which the addresses were first taken, each keeping its place while it sorts between
 /// its neighbours there.
@@ -108,7 +109,7 @@ struct SortedSearch {
     }
 
     int find(const Coordinates& p) {
-        takeInChanges();
+        endLoans();
         const auto [found, at] = search(p);
         if (found) return index[at];
         if constexpr (axes == 2) {
@@ -131,9 +132,12 @@ struct SortedSearch {
         if (std::find(lent.begin(), lent.end(), id) == lent.end()) lent.push_back(id);
     }
 
+    /// As a copy or a file of the table: the changes are taken in, and the addresses stay good.
+    void copy() { takeInChanges(); }
+
     /// As the 3-D table's Set: a point given another value always goes where a search puts it.
     void set(int id, const Coordinates& to) {
-        takeInChanges();
+        endLoans();
         byId[id] = to;
         if (held[id] != to) moveTo(id, to, false);
     }
@@ -181,6 +185,10 @@ private:
         for (const int id : lent) {
             if (byId[id] != held[id]) moveTo(id, byId[id], true, inOrder);
         }
+    }
+
+    void endLoans() {
+        takeInChanges();
         lent.clear();
     }
 
@@ -597,8 +605,9 @@ void expectTheSameSearches(const Table* table, Plain& plain, const char* name) {
 /// Enters points, looks for others, and now and then changes a stored point at an address taken a
 /// few steps earlier, and taken again if a search came between: a little, so that it mostly keeps
 /// its place in the order of the points; to anywhere; or onto another point. The 3-D table also
-/// sets points. A point that is stored ends the addresses. Every result is the plain table's, and
-/// so are those of a copy and of a file made just after a change.
+/// sets points. A point that is stored ends the addresses; now and then a copy, and in space a
+/// file, is made between, and the addresses stay good. Every result is the plain table's, and so
+/// are those of a copy and of a file made just after a change.
 template <class Table, class Draw>
 void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
     using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
@@ -619,6 +628,14 @@ void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
             ASSERT_EQ(enter(table, p), plain.enter(coordinates(p))) << name << " at " << step;
             ++searches;
             if (plain.byId.size() > stored) addresses.clear();
+        } else if (kind == 4 && random() % 4 == 0) {
+            release(copyOf(table));
+            if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+                std::FILE* file = std::tmpfile();
+                G3D_WritePointTable(table, file);
+                std::fclose(file);
+            }
+            plain.copy();
         } else if (kind == 4) {
             ASSERT_EQ(contains(table, p), plain.find(coordinates(p))) << name << " at " << step;
             ++searches;
