@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 namespace wv {
@@ -197,11 +198,36 @@ std::optional<int> equalMetFirst(const Table& table, const typename Space<Table>
     return place.found ? std::optional<int>(index[place.position]) : std::nullopt;
 }
 
+/// The places in the index of the points that a search meets. A point with equals has its place
+/// found only by a scan of them, so a search scans each run of equal points once, and not at every
+/// tie, which would cost it the square of the run.
+template <class Table>
+class IndexPositions {
+public:
+    explicit IndexPositions(const Table& table) : table_(table) {}
+
+    std::uint32_t of(int id) {
+        if (const auto known = known_.find(id); known != known_.end()) return known->second;
+        const IntArray& index = table_.points.sortedIndex();
+        const auto compareWithIt = table_.points.comparingWith(table_.points[id]);
+        std::uint32_t at = index.search(compareWithIt).position;
+        while (at > 0 && compareWithIt(index[at - 1]) == 0) --at;
+        for (; at < index.size() && compareWithIt(index[at]) == 0; ++at)
+            known_.emplace(index[at], at);
+        if (const auto known = known_.find(id); known != known_.end()) return known->second;
+        return indexPositionOf(table_, id);  // not reached while the index is in order
+    }
+
+private:
+    const Table& table_;
+    std::unordered_map<int, std::uint32_t> known_;
+};
+
 /// Whether point `id` stands before point `rival` in the order of the index.
 template <class Table>
-bool sortsBefore(const Table& table, int id, int rival) {
+bool sortsBefore(const Table& table, IndexPositions<Table>& positions, int id, int rival) {
     const int order = Space<Table>::Order::compare(table.points[id], table.points[rival]);
-    return order < 0 || (order == 0 && indexPositionOf(table, id) < indexPositionOf(table, rival));
+    return order < 0 || (order == 0 && positions.of(id) < positions.of(rival));
 }
 
 /// Whether the index entry of a point given another value stays where it is.
@@ -403,6 +429,7 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
     const G2D_Pt low = p - toCorner;
     const G2D_Pt high = p + toCorner;
     const std::optional<int> lastScanned = points.findFirstFrom(high);
+    IndexPositions<G2D_PtTable> positions(table);
     const auto isScanned = [&](int id) {
         const G2D_Pt& q = points[id];
         const int fromLow = PtIxCompare::compare(q, low);
@@ -413,7 +440,7 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
         }
         if (!table.mayHoldEqualPts || (fromLow > 0 && belowHigh)) return true;
         const IntArray& index = points.sortedIndex();
-        const std::uint32_t at = indexPositionOf(table, id);
+        const std::uint32_t at = positions.of(id);
         return index.search(points.comparingWith(low)).position <= at &&
                at <= std::min(index.search(points.comparingWith(high)).position, index.size() - 1);
     };
@@ -426,7 +453,8 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
         const G2D_Pt& q = points[id];
         const G2D_Pt offset = q - p;
         const double distance = std::abs(offset.y) + std::abs(offset.x);
-        if (distance < best || (distance == best && match && sortsBefore(table, id, *match))) {
+        if (distance < best ||
+            (distance == best && match && sortsBefore(table, positions, id, *match))) {
             best = distance;
             match = id;
         }
@@ -436,23 +464,26 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
 
 /// Of two points at one distance from p, one that sorts before p beats one that sorts after it, and
 /// on either side the one that sorts closer wins.
-bool winsTie(const G3D_PtTable& table, int id, int rival, const G3D_Pt& p) {
+bool winsTie(const G3D_PtTable& table, IndexPositions<G3D_PtTable>& positions, int id, int rival,
+             const G3D_Pt& p) {
     const int side = ComparePts3D::compare(table.points[id], p);
     if (side != ComparePts3D::compare(table.points[rival], p)) return side < 0;
-    return sortsBefore(table, rival, id) == (side < 0);
+    return sortsBefore(table, positions, rival, id) == (side < 0);
 }
 
 std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, const G3D_Pt& p) {
     const double reach = 2.0 * table.fuzz;
     double best = reach;
     std::optional<int> match;
+    IndexPositions<G3D_PtTable> positions(table);
     grid.visitAround(p, reach, [&](int id) {
         const G3D_Pt& q = table.points[id];
         if (q.x < p.x - table.fuzz || p.x + table.fuzz < q.x) return;
         const G3D_Pt offset = q - p;
         const double distance =
             std::abs(offset.x) + std::abs(offset.y) + (table.usez ? std::abs(offset.z) : 0.0);
-        if (distance < best || (distance == best && match && winsTie(table, id, *match, p))) {
+        if (distance < best ||
+            (distance == best && match && winsTie(table, positions, id, *match, p))) {
             best = distance;
             match = id;
         }

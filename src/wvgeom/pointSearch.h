@@ -10,13 +10,15 @@ namespace wv {
 /// The id of the point equal to `p` that a binary search of the sorted points meets, or else of the
 /// nearest of those that sort between the corners of the fuzz's square around p, or first after
 /// them, and whose distance is below twice the fuzz; of equally near ones, the first in that order.
-/// Takes about logarithmic time, however the points lie.
+/// Takes about logarithmic time while the points lie apart as entering leaves them; points made to
+/// crowd p, equal ones too, cost besides a constant time each.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p);
 
 /// The id of the point equal to `p` that a binary search of the sorted points meets, or else of the
 /// nearest one whose x is within the fuzz and whose distance is below twice the fuzz; of equally
 /// near ones, the first of those that sort before p, from p down, else the first after it. Takes
-/// about constant time, however the points lie.
+/// about constant time while the points lie apart as entering leaves them; points made to crowd p,
+/// equal ones too, cost besides a constant time each.
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p);
 
 /// Changes a stored point, in the index and in the search's own hash table.

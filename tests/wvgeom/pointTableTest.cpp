@@ -388,6 +388,47 @@ TEST(PointTable, EachAddressGivenOutCostsOneLook) {
     G3D_PtTableFree(solid);
 }
 
+/// Makes `count` points of a grid equal at their addresses, and times the fastest of a few searches
+/// for a point beside them, where every one of them ties.
+template <class Table>
+std::chrono::nanoseconds timeBesideARunOfEqualPoints(Table* table, int count) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    Pt equal = onAGrid<Pt>(0, 1);
+    equal.y = 0.5;
+    for (int id = 0; id < 2 * count; ++id) enter(table, onAGrid<Pt>(id, 2 * count));
+    for (int id = 0; id < count; ++id) *addressOf(table, id) = equal;
+    EXPECT_GE(contains(table, equal), 0);
+    auto fastest = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_GE(contains(table, beside(equal)), 0);
+        fastest =
+            std::min<std::chrono::nanoseconds>(fastest, std::chrono::steady_clock::now() - start);
+    }
+    return fastest;
+}
+
+// Points made equal lie in one cell, which a search looks over whole; each tie among them must
+// cost no more, or eight times the points would take sixty-four times as long.
+TEST(PointTable, ASearchBesideARunOfEqualPointsTakesTimeInProportionToIt) {
+    for (const bool inSpace : {false, true}) {
+        const auto timed = [&](int count) {
+            if (inSpace) {
+                G3D_PtTable* table = G3D_PtTableNew(0.25, 1, nullptr);
+                const auto time = timeBesideARunOfEqualPoints(table, count);
+                G3D_PtTableFree(table);
+                return time;
+            }
+            G2D_PtTable* table = G2D_PtTableNew(0.25, nullptr);
+            const auto time = timeBesideARunOfEqualPoints(table, count);
+            G2D_PtTableFree(table);
+            return time;
+        };
+        const auto few = timed(1000);
+        EXPECT_LT(timed(8000), 24 * few + std::chrono::microseconds(200)) << inSpace;
+    }
+}
+
 TEST(PointTable, InThePlaneEmptyingOrCopyingLeavesNoCellsBehind) {
     G2D_PtTable* coarse = G2D_PtTableNew(4, nullptr);
     G2D_PtTable* fine = G2D_PtTableNew(0.01, nullptr);
