@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -10,13 +11,7 @@ namespace {
 
 constexpr double noGoal = 0;
 
-/// The time of one benchmark may be at most `goal` times that of another.
-constexpr struct {
-    const char* title;
-    const char* measured;
-    const char* against;
-    double goal;
-} comparisons[] = {
+const Results::Comparison comparisons[] = {
     {"the city, against the bare pass", "load/city", "bare/hugePages", 2},
     {"the city, against the bare pass on small pages", "load/city", "bare/smallPages", noGoal},
     {"the city with 2,000 materials, against 64", "load/cityMaterials", "load/city", 1.5},
@@ -46,10 +41,12 @@ constexpr struct {
     {"peak memory for the mixed city, against the file", "load/mixedCity", "mixedCity.flt", noGoal},
 };
 
-void printRatio(const char* title, double measured, double against, const char* unit, double goal) {
+/// `width` is that of the column of titles.
+void printRatio(const std::string& title, int width, double measured, double against,
+                const char* unit, double goal) {
     const double ratio = measured / against;
-    std::printf("| %-48s | %7.2f %s | %7.2f %s | %5.2f | ", title, measured, unit, against, unit,
-                ratio);
+    std::printf("| %-*s | %7.2f %s | %7.2f %s | %5.2f | ", width, title.c_str(), measured, unit,
+                against, unit, ratio);
     if (goal == noGoal) {
         std::printf("%-10s |\n", "");
     } else {
@@ -88,25 +85,29 @@ const Results::Result* Results::find(const std::string& name) const {
     return found == results_.end() ? nullptr : &found->second;
 }
 
-void Results::printComparison(const Comparison& row) const {
+void Results::printComparison(const Comparison& row, int width) const {
     const Result* measured = find(row.measured);
     const Result* against = find(row.against);
     if (!measured || !against) return;
-    printRatio(row.title.c_str(), measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
+    printRatio(row.title, width, measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
 }
 
 void Results::printTable() const {
-    std::printf("\n| %-48s |   measured |    against | ratio | at most    |\n", "measure");
+    std::size_t width = std::strlen("measure");
+    for (const auto& row : comparisons) width = std::max(width, row.title.size());
+    for (const auto& row : comparisons_) width = std::max(width, row.title.size());
+    for (const auto& row : peaks) width = std::max(width, std::strlen(row.title));
+    const int titles = static_cast<int>(width);
+    std::printf("\n| %-*s |   measured |    against | ratio | at most    |\n", titles, "measure");
     std::printf("|%s|-----------:|-----------:|------:|------------|\n",
-                std::string(50, '-').c_str());
-    for (const auto& row : comparisons)
-        printComparison({row.title, row.measured, row.against, row.goal});
-    for (const Comparison& row : comparisons_) printComparison(row);
+                std::string(width + 2, '-').c_str());
+    for (const Comparison& row : comparisons) printComparison(row, titles);
+    for (const Comparison& row : comparisons_) printComparison(row, titles);
     for (const auto& row : peaks) {
         const Result* measured = find(row.measured);
         if (!measured) continue;
-        printRatio(row.title, measured->bytes / 1e6, std::filesystem::file_size(row.file) / 1e6,
-                   "MB", row.goal);
+        printRatio(row.title, titles, measured->bytes / 1e6,
+                   std::filesystem::file_size(row.file) / 1e6, "MB", row.goal);
     }
     if (const Result* sphere = find("frame/sphere")) {
         std::printf(

@@ -15,6 +15,12 @@ constexpr const char* bytesCounter = "bytes";
 /// Prints a line for each benchmark as it ends.
 class Results : public benchmark::ConsoleReporter {
 public:
+    /// A line of the table: the time of one benchmark may be at most `goal` times that of another.
+    struct Comparison {
+        std::string title, measured, against;
+        double goal;
+    };
+
     Results() : ConsoleReporter(OO_None) {}
 
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -34,13 +40,8 @@ private:
         double bytes;    ///< of the largest
     };
 
-    struct Comparison {
-        std::string title, measured, against;
-        double goal;
-    };
-
     const Result* find(const std::string& name) const;
-    void printComparison(const Comparison& row) const;
+    void printComparison(const Comparison& row, int width) const;
 
     std::vector<Comparison> comparisons_;
     std::map<std::string, Result> results_;
