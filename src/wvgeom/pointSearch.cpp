@@ -3,10 +3,11 @@
 // grid. Points that did not merge lie at least the fuzz apart, which bounds the number in a cell.
 // Neither the index nor the grid sees a point changed at its address, so the points whose addresses
 // were given out are kept aside with the values under which they are held, and the next search
-// takes in those that changed and forgets them all. Each address is so looked at once, whatever the
-// calls between: watching it at every search until a store would make n searches after n reads
-// quadratic. A point that still sorts between its neighbours keeps its place in the index, so that
-// equal points keep the places that a search of the sorted points meets them in.
+// takes in those that changed and forgets them all; a copy or a file, which looks at every point
+// anyway, takes them in and goes on watching them. Each address is so looked at by one search only,
+// whatever the calls between: watching it at every search until a store would make n searches
+// after n reads quadratic. A point that still sorts between its neighbours keeps its place in the
+// index, so that equal points keep the places that a search of the sorted points meets them in.
 #include "wvgeom/pointSearch.h"
 
 #include <algorithm>
@@ -212,8 +213,9 @@ public:
         const auto compareWithIt = table_.points.comparingWith(table_.points[id]);
         std::uint32_t at = index.search(compareWithIt).position;
         while (at > 0 && compareWithIt(index[at - 1]) == 0) --at;
-        for (; at < index.size() && compareWithIt(index[at]) == 0; ++at)
+        for (; at < index.size() && compareWithIt(index[at]) == 0; ++at) {
             known_.emplace(index[at], at);
+        }
         if (const auto known = known_.find(id); known != known_.end()) return known->second;
         return indexPositionOf(table_, id);  // not reached while the index is in order
     }
@@ -414,8 +416,9 @@ void settleLentPoints(const Table& lender, Loans loans) {
     // Each point is now held as it is, so that the next look finds only what is changed after this.
     const std::span<const int> ids = table.lent.contiguous();
     const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
-    for (std::uint32_t place = 0; place < ids.size(); ++place)
+    for (std::uint32_t place = 0; place < ids.size(); ++place) {
         held[place] = table.points[ids[place]];
+    }
 }
 
 /// The sorted index would have the search scan the points from the lower corner of the fuzz's
