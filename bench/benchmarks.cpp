@@ -11,6 +11,7 @@
 #include "kx/loader.h"
 #include "kx/memoryUse.h"
 #include "libkxflt/common/converter.h"
+#include "pointTables.h"
 #include "process.h"
 #include "results.h"
 #include "support/scene.h"
@@ -78,7 +79,7 @@ void addFrames(const char* name, const char* file, int frames, int runs) {
         ->Unit(benchmark::kMicrosecond);
 }
 
-void addAll() {
+void addAll(Results& results) {
     constexpr int manyRuns = 20;
     constexpr int fewRuns = 3;
     addProcess("bare/smallPages", {BARE_PASS, "city.flt", "--small-pages"}, fewRuns);
@@ -93,6 +94,7 @@ void addAll() {
     addFrames("frame/drivers", "drivers.flt", 120, manyRuns);
     addFrames("frame/drivers4", "drivers4.flt", 120, manyRuns);
     addFrames("frame/sphere", "globe.spherepatch3", 20'000, 1);
+    addPointTables(results);
 }
 
 }  // namespace
@@ -101,8 +103,8 @@ void addAll() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    bench::addAll();
     bench::Results results;
+    bench::addAll(results);
     benchmark::RunSpecifiedBenchmarks(&results);
     results.printTable();
     return results.anyFailed() ? 1 : 0;

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace bench {
 namespace {
 
-/// The time of one benchmark may be at most `goal` times that of another.
-struct Comparison {
-    const char* title;
-    const char* measured;
-    const char* against;
-    double goal;
-};
-
 constexpr double noGoal = 0;
 
-constexpr Comparison comparisons[] = {
+const Results::Comparison comparisons[] = {
     {"the city, against the bare pass", "load/city", "bare/hugePages", 2},
     {"the city, against the bare pass on small pages", "load/city", "bare/smallPages", noGoal},
     {"the city with 2,000 materials, against 64", "load/cityMaterials", "load/city", 1.5},
@@ -47,10 +41,12 @@ constexpr struct {
     {"peak memory for the mixed city, against the file", "load/mixedCity", "mixedCity.flt", noGoal},
 };
 
-void printRatio(const char* title, double measured, double against, const char* unit, double goal) {
+/// `width` is that of the column of titles.
+void printRatio(const std::string& title, int width, double measured, double against,
+                const char* unit, double goal) {
     const double ratio = measured / against;
-    std::printf("| %-48s | %7.2f %s | %7.2f %s | %5.2f | ", title, measured, unit, against, unit,
-                ratio);
+    std::printf("| %-*s | %7.2f %s | %7.2f %s | %5.2f | ", width, title.c_str(), measured, unit,
+                against, unit, ratio);
     if (goal == noGoal) {
         std::printf("%-10s |\n", "");
     } else {
@@ -70,7 +66,9 @@ void Results::ReportRuns(const std::vector<Run>& runs) {
         }
         if (run.run_type != Run::RT_Iteration) continue;
         if (!fastest || run.GetAdjustedRealTime() < fastest->GetAdjustedRealTime()) fastest = &run;
-        bytes = std::max(bytes, run.counters.at(bytesCounter).value);
+        if (const auto counter = run.counters.find(bytesCounter); counter != run.counters.end()) {
+            bytes = std::max(bytes, counter->second.value);
+        }
     }
     if (!fastest) return;
     const double seconds = fastest->real_accumulated_time / fastest->iterations;
@@ -78,26 +76,38 @@ void Results::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns({*fastest});
 }
 
+void Results::compare(std::string title, std::string measured, std::string against, double goal) {
+    comparisons_.push_back({std::move(title), std::move(measured), std::move(against), goal});
+}
+
 const Results::Result* Results::find(const std::string& name) const {
     const auto found = results_.find(name);
     return found == results_.end() ? nullptr : &found->second;
 }
 
+void Results::printComparison(const Comparison& row, int width) const {
+    const Result* measured = find(row.measured);
+    const Result* against = find(row.against);
+    if (!measured || !against) return;
+    printRatio(row.title, width, measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
+}
+
 void Results::printTable() const {
-    std::printf("\n| %-48s |   measured |    against | ratio | at most    |\n", "measure");
+    std::size_t width = std::strlen("measure");
+    for (const auto& row : comparisons) width = std::max(width, row.title.size());
+    for (const auto& row : comparisons_) width = std::max(width, row.title.size());
+    for (const auto& row : peaks) width = std::max(width, std::strlen(row.title));
+    const int titles = static_cast<int>(width);
+    std::printf("\n| %-*s |   measured |    against | ratio | at most    |\n", titles, "measure");
     std::printf("|%s|-----------:|-----------:|------:|------------|\n",
-                std::string(50, '-').c_str());
-    for (const Comparison& row : comparisons) {
-        const Result* measured = find(row.measured);
-        const Result* against = find(row.against);
-        if (!measured || !against) continue;
-        printRatio(row.title, measured->seconds * 1e3, against->seconds * 1e3, "ms", row.goal);
-    }
+                std::string(width + 2, '-').c_str());
+    for (const Comparison& row : comparisons) printComparison(row, titles);
+    for (const Comparison& row : comparisons_) printComparison(row, titles);
     for (const auto& row : peaks) {
         const Result* measured = find(row.measured);
         if (!measured) continue;
-        printRatio(row.title, measured->bytes / 1e6, std::filesystem::file_size(row.file) / 1e6,
-                   "MB", row.goal);
+        printRatio(row.title, titles, measured->bytes / 1e6,
+                   std::filesystem::file_size(row.file) / 1e6, "MB", row.goal);
     }
     if (const Result* sphere = find("frame/sphere")) {
         std::printf(

@@ -2,9 +2,12 @@
 // fuzz, and terrain has whole columns of those. So the points are also hashed by their cells in a
 // grid. Points that did not merge lie at least the fuzz apart, which bounds the number in a cell.
 // Neither the index nor the grid sees a point changed at its address, so the points whose addresses
-// were given out are kept aside with the values under which they are held, and each search first
-// takes in those that changed. A point that still sorts between its neighbours keeps its place in
-// the index, so that equal points keep the places that a search of the sorted points meets them in.
+// were given out are kept aside with the values under which they are held, and the next search
+// takes in those that changed and forgets them all; a copy or a file, which looks at every point
+// anyway, takes them in and goes on watching them. Each address is so looked at by one search only,
+// whatever the calls between: watching it at every search until a store would make n searches
+// after n reads quadratic. A point that still sorts between its neighbours keeps its place in the
+// index, so that equal points keep the places that a search of the sorted points meets them in.
 #include "wvgeom/pointSearch.h"
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 namespace wv {
@@ -195,15 +199,107 @@ std::optional<int> equalMetFirst(const Table& table, const typename Space<Table>
     return place.found ? std::optional<int>(index[place.position]) : std::nullopt;
 }
 
+/// The places in the index of the points that a search meets. A point with equals has its place
+/// found only by a scan of them, so a search scans each run of equal points once, and not at every
+/// tie, which would cost it the square of the run.
+template <class Table>
+class IndexPositions {
+public:
+    explicit IndexPositions(const Table& table) : table_(table) {}
+
+    std::uint32_t of(int id) {
+        if (const auto known = known_.find(id); known != known_.end()) return known->second;
+        const IntArray& index = table_.points.sortedIndex();
+        const auto compareWithIt = table_.points.comparingWith(table_.points[id]);
+        std::uint32_t at = index.search(compareWithIt).position;
+        while (at > 0 && compareWithIt(index[at - 1]) == 0) --at;
+        for (; at < index.size() && compareWithIt(index[at]) == 0; ++at) {
+            known_.emplace(index[at], at);
+        }
+        if (const auto known = known_.find(id); known != known_.end()) return known->second;
+        return indexPositionOf(table_, id);  // not reached while the index is in order
+    }
+
+private:
+    const Table& table_;
+    std::unordered_map<int, std::uint32_t> known_;
+};
+
 /// Whether point `id` stands before point `rival` in the order of the index.
 template <class Table>
-bool sortsBefore(const Table& table, int id, int rival) {
+bool sortsBefore(const Table& table, IndexPositions<Table>& positions, int id, int rival) {
     const int order = Space<Table>::Order::compare(table.points[id], table.points[rival]);
-    return order < 0 || (order == 0 && indexPositionOf(table, id) < indexPositionOf(table, rival));
+    return order < 0 || (order == 0 && positions.of(id) < positions.of(rival));
 }
 
 /// Whether the index entry of a point given another value stays where it is.
 enum class Keep { never, whileInOrder, always };
+
+/// Gives a point another value in the hash table, where there is one, and in the table.
+template <class Table>
+void moveInCells(Table& table, int id, const typename Space<Table>::Pt& to) {
+    auto& points = table.points;
+    if (table.chains.isEmpty()) {  // the next search hashes it
+        points[id] = to;
+        return;
+    }
+    const Grid<Table> grid(table);
+    const bool wasInItsCell = grid.unlink(id);
+    points[id] = to;
+    if (wasInItsCell) {
+        grid.link(id);
+    } else {
+        forgetCells(table);
+    }
+}
+
+/// Whether point `id`, given the value `to`, keeps its index entry with no other point equal to it,
+/// as the entries around it say without the backlog being put into the index: no other point has
+/// its value, and `to` sorts strictly between the values that `valueOf` gives the points on either
+/// side. The entry then stays where it is, whatever the rules for equal points would do with it;
+/// each look costs a few binary searches, where putting in the backlog moves half the index.
+template <class Table, class ValueOf>
+bool keepsItsEntryAlone(const Table& table, int id, const typename Space<Table>::Pt& to,
+                        ValueOf valueOf) {
+    using Order = typename Space<Table>::Order;
+    const auto& points = table.points;
+    const auto compareWithIt = points.comparingWith(points[id]);
+    std::optional<int> below;
+    std::optional<int> above;
+    // Where the nearest point on a side has an equal, which of them stands next to the point is not
+    // known until the backlog is put in.
+    const auto isAlone = [&](const IntArray& entries, std::uint32_t at) {
+        const auto compareWithEntry = points.comparingWith(points[entries[at]]);
+        return compareWithEntry(id) != 0 && (at == 0 || compareWithEntry(entries[at - 1]) != 0) &&
+               (at + 1 == entries.size() || compareWithEntry(entries[at + 1]) != 0);
+    };
+    const auto takeNearer = [&](std::optional<int>& side, int entry, int towardIt) {
+        const int order = side ? Order::compare(points[entry], points[*side]) : towardIt;
+        if (order == towardIt) side = entry;
+        return order != 0;
+    };
+    int holders = 0;
+    for (const IntArray* entries : {&points.index, &points.backlog}) {
+        const Place place = entries->search(compareWithIt);
+        std::uint32_t after = place.position;
+        if (place.found) {
+            if ((*entries)[place.position] != id) return false;
+            ++holders;
+            ++after;
+        }
+        if (place.position > 0) {
+            const std::uint32_t at = place.position - 1;
+            if (!isAlone(*entries, at) || !takeNearer(below, (*entries)[at], 1)) return false;
+        }
+        if (after < entries->size()) {
+            if (!isAlone(*entries, after) || !takeNearer(above, (*entries)[after], -1)) {
+                return false;
+            }
+        }
+    }
+    return holders == 1 && (!below || Order::compare(valueOf(*below), to) < 0) &&
+           (!above || Order::compare(to, valueOf(*above)) < 0);
+}
 
 /// Gives a point another value, in the index and in the hash table where there is one. An entry
 /// that does not stay, as `keep` says and the value's order among its neighbours, goes where a
@@ -226,19 +322,7 @@ void moveInIndexAndCells(Table& table, int id, const typename Space<Table>::Pt& 
     } else {
         table.mayHoldEqualPts = table.mayHoldEqualPts || belowIt == 0 || aboveIt == 0;
     }
-
-    if (table.chains.isEmpty()) {  // the next search hashes it
-        points[id] = to;
-        return;
-    }
-    const Grid<Table> grid(table);
-    const bool wasInItsCell = grid.unlink(id);
-    points[id] = to;
-    if (wasInItsCell) {
-        grid.link(id);
-    } else {
-        forgetCells(table);
-    }
+    moveInCells(table, id, to);
 }
 
 template <class Table>
@@ -251,16 +335,20 @@ void lendPoint(Table& table, int id) {
 }
 
 template <class Table>
-void settleLentPoints(const Table& lender) {
-    if (lender.lent.isEmpty()) return;
-    // Only a table that is not const gives out addresses, and what the table holds for each point
-    // is as it was: only where the index and the hash table hold it changes.
-    Table& table = const_cast<Table&>(lender);
+void endLoansOf(Table& table) {
+    for (const int id : table.lent) table.lentPlace[id] = notLent;
+    table.lent.clear();
+    table.lentAs.clear();
+}
+
+/// Takes in the points changed at their addresses.
+template <class Table>
+void takeInChanges(Table& table) {
     using Order = typename Space<Table>::Order;
     // Each changed point first takes back the value under which it is held, so that the index and
-    // the hash table hold every point as it is while they are moved one at a time. Every search
-    // looks at every point lent, so this loop is kept short: a point whose bytes are as they were
-    // is held as it is.
+    // the hash table hold every point as it is while they are moved one at a time. Most addresses
+    // are only read through, so this loop is kept short: a point whose bytes are as they were is
+    // held as it is.
     const std::uint32_t count = table.lent.size();
     const std::span<const int> ids = table.lent.contiguous();
     const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
@@ -273,14 +361,30 @@ void settleLentPoints(const Table& lender) {
         changed = true;
     }
     if (!changed) return;
-    // Where every point changed lies between its neighbours as they now are, the index is still in
-    // order and no entry moves, so that points changed together keep their order, equal ones too.
-    const IntArray& index = table.points.sortedIndex();
     const auto valueNow = [&](int id) -> const auto& {
         const bool isLent = static_cast<std::uint32_t>(id) < table.lentPlace.size() &&
                             table.lentPlace[id] != notLent;
         return isLent ? held[table.lentPlace[id]] : table.points[id];
     };
+    // Where each point changed sorts alone between its neighbours as they now are, the index stays
+    // in order with no entry moved, and so without being looked at whole.
+    bool alone = true;
+    for (std::uint32_t place = 0; place < count && alone; ++place) {
+        const auto& point = table.points[ids[place]];
+        alone = Order::compare(point, held[place]) == 0 ||
+                keepsItsEntryAlone(table, ids[place], held[place], valueNow);
+    }
+    if (alone) {
+        for (std::uint32_t place = 0; place < count; ++place) {
+            if (Order::compare(table.points[ids[place]], held[place]) != 0) {
+                moveInCells(table, ids[place], held[place]);
+            }
+        }
+        return;
+    }
+    // Where every point changed lies between its neighbours as they now are, the index is still in
+    // order and no entry moves, so that points changed together keep their order, equal ones too.
+    const IntArray& index = table.points.sortedIndex();
     bool inOrder = true;
     for (std::uint32_t place = 0; place < count && inOrder; ++place) {
         if (Order::compare(table.points[ids[place]], held[place]) == 0) continue;
@@ -297,11 +401,24 @@ void settleLentPoints(const Table& lender) {
     }
 }
 
+/// Takes in the changes, and forgets the addresses or goes on watching them, as `loans` says.
 template <class Table>
-void endLoansOf(Table& table) {
-    for (const int id : table.lent) table.lentPlace[id] = notLent;
-    table.lent.clear();
-    table.lentAs.clear();
+void settleLentPoints(const Table& lender, Loans loans) {
+    if (lender.lent.isEmpty()) return;
+    // Only a table that is not const gives out addresses, and what the table holds for each point
+    // is as it was: only where the index and the hash table hold it changes.
+    Table& table = const_cast<Table&>(lender);
+    takeInChanges(table);
+    if (loans == Loans::end) {
+        endLoansOf(table);
+        return;
+    }
+    // Each point is now held as it is, so that the next look finds only what is changed after this.
+    const std::span<const int> ids = table.lent.contiguous();
+    const std::span<typename Space<Table>::Pt> held = table.lentAs.contiguous();
+    for (std::uint32_t place = 0; place < ids.size(); ++place) {
+        held[place] = table.points[ids[place]];
+    }
 }
 
 /// The sorted index would have the search scan the points from the lower corner of the fuzz's
@@ -315,6 +432,7 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
     const G2D_Pt low = p - toCorner;
     const G2D_Pt high = p + toCorner;
     const std::optional<int> lastScanned = points.findFirstFrom(high);
+    IndexPositions<G2D_PtTable> positions(table);
     const auto isScanned = [&](int id) {
         const G2D_Pt& q = points[id];
         const int fromLow = PtIxCompare::compare(q, low);
@@ -325,7 +443,7 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
         }
         if (!table.mayHoldEqualPts || (fromLow > 0 && belowHigh)) return true;
         const IntArray& index = points.sortedIndex();
-        const std::uint32_t at = indexPositionOf(table, id);
+        const std::uint32_t at = positions.of(id);
         return index.search(points.comparingWith(low)).position <= at &&
                at <= std::min(index.search(points.comparingWith(high)).position, index.size() - 1);
     };
@@ -338,7 +456,8 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
         const G2D_Pt& q = points[id];
         const G2D_Pt offset = q - p;
         const double distance = std::abs(offset.y) + std::abs(offset.x);
-        if (distance < best || (distance == best && match && sortsBefore(table, id, *match))) {
+        if (distance < best ||
+            (distance == best && match && sortsBefore(table, positions, id, *match))) {
             best = distance;
             match = id;
         }
@@ -348,23 +467,26 @@ std::optional<int> findNearest(const G2D_PtTable& table, const PlaneGrid& grid, 
 
 /// Of two points at one distance from p, one that sorts before p beats one that sorts after it, and
 /// on either side the one that sorts closer wins.
-bool winsTie(const G3D_PtTable& table, int id, int rival, const G3D_Pt& p) {
+bool winsTie(const G3D_PtTable& table, IndexPositions<G3D_PtTable>& positions, int id, int rival,
+             const G3D_Pt& p) {
     const int side = ComparePts3D::compare(table.points[id], p);
     if (side != ComparePts3D::compare(table.points[rival], p)) return side < 0;
-    return sortsBefore(table, rival, id) == (side < 0);
+    return sortsBefore(table, positions, rival, id) == (side < 0);
 }
 
 std::optional<int> findNearest(const G3D_PtTable& table, const SpaceGrid& grid, const G3D_Pt& p) {
     const double reach = 2.0 * table.fuzz;
     double best = reach;
     std::optional<int> match;
+    IndexPositions<G3D_PtTable> positions(table);
     grid.visitAround(p, reach, [&](int id) {
         const G3D_Pt& q = table.points[id];
         if (q.x < p.x - table.fuzz || p.x + table.fuzz < q.x) return;
         const G3D_Pt offset = q - p;
         const double distance =
             std::abs(offset.x) + std::abs(offset.y) + (table.usez ? std::abs(offset.z) : 0.0);
-        if (distance < best || (distance == best && match && winsTie(table, id, *match, p))) {
+        if (distance < best ||
+            (distance == best && match && winsTie(table, positions, id, *match, p))) {
             best = distance;
             match = id;
         }
@@ -394,7 +516,7 @@ std::optional<int> findEqual(const Table& table, const Grid<Table>& grid,
 // The equal point is found in the sorted index, which leaves its backlog waiting, so that the grid
 // is only built for a table with a fuzz, or with points that may be equal.
 std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
-    settleLentPoints(table);
+    settleLentPoints(table, Loans::end);
     if (std::optional<int> equal = table.points.findLowest(p)) {
         return table.mayHoldEqualPts ? findEqual(table, PlaneGrid(table), p).value_or(*equal)
                                      : equal;
@@ -404,18 +526,19 @@ std::optional<int> FindPtInTable(const G2D_PtTable& table, const G2D_Pt& p) {
 }
 
 std::optional<int> FindPtInTable(const G3D_PtTable& table, const G3D_Pt& p) {
-    settleLentPoints(table);
+    settleLentPoints(table, Loans::end);
     const SpaceGrid grid(table);
     const std::optional<int> equal = findEqual(table, grid, p);
     return equal || !SpaceGrid::hasSurroundings(table, p) ? equal : findNearest(table, grid, p);
 }
 
 void movePtInTable(G3D_PtTable& table, int id, G3D_Pt to) {
-    settleLentPoints(table);
-    moveInIndexAndCells(table, id, to, Keep::never);
-    const IntArray& place = table.lentPlace;  // a point lent out is now held under its new value
-    if (static_cast<std::uint32_t>(id) < place.size() && place[id] != notLent) {
-        table.lentAs[place[id]] = to;
+    settleLentPoints(table, Loans::end);
+    const auto valueOf = [&](int other) -> const G3D_Pt& { return table.points[other]; };
+    if (keepsItsEntryAlone(table, id, to, valueOf)) {
+        moveInCells(table, id, to);  // where a binary search would put it back
+    } else {
+        moveInIndexAndCells(table, id, to, Keep::never);
     }
 }
 
@@ -427,12 +550,12 @@ void lendPt(G3D_PtTable& table, int id) {
     lendPoint(table, id);
 }
 
-void settleLentPts(const G2D_PtTable& table) {
-    settleLentPoints(table);
+void settleLentPts(const G2D_PtTable& table, Loans loans) {
+    settleLentPoints(table, loans);
 }
 
-void settleLentPts(const G3D_PtTable& table) {
-    settleLentPoints(table);
+void settleLentPts(const G3D_PtTable& table, Loans loans) {
+    settleLentPoints(table, loans);
 }
 
 void endLoans(G2D_PtTable& table) {

@@ -54,7 +54,7 @@ void G2D_PtTablePurge(G2D_PtTable* table) {
 void G2D_PtTableBeCopyOf(G2D_PtTable* table, const G2D_PtTable* orig) {
     WV_ASSERT(table);
     WV_ASSERT(orig);
-    wv::settleLentPts(*orig);
+    wv::settleLentPts(*orig, wv::Loans::keep);
     table->points.beCopyOf(orig->points);
     table->mayHoldEqualPts = orig->mayHoldEqualPts;
     table->fuzz = orig->fuzz;
@@ -89,9 +89,7 @@ G2D_Pt* G2D_PtTableGetRef(G2D_PtTable* table, int id) {
 int G2D_PtTableEnter(G2D_PtTable* table, const G2D_Pt* p) {
     if (int id = 0; G2D_PtTableContains(table, p, &id)) return id;
     G2D_UnionMbrWithPt(&table->mbr, p);
-    const int id = table->points.append(*p);
-    wv::endLoans(*table);  // no address given out lasts past a store
-    return id;
+    return table->points.append(*p);
 }
 
 int G2D_PtTableContains(const G2D_PtTable* table, const G2D_Pt* p, int* id) {

@@ -51,7 +51,7 @@ void G3D_PtTableBeCopyOf(G3D_PtTable* table, const G3D_PtTable* orig) {
     WV_ASSERT(orig);
     table->usez = orig->usez;
     table->mbr = orig->mbr;
-    wv::settleLentPts(*orig);
+    wv::settleLentPts(*orig, wv::Loans::keep);
     table->points.beCopyOf(orig->points);
     table->mayHoldEqualPts = orig->mayHoldEqualPts;
     wv::forgetCells(*table);
@@ -88,9 +88,7 @@ void G3D_PtTableSet(G3D_PtTable* table, int id, const G3D_Pt* p) {
 int G3D_PtTableEnter(G3D_PtTable* table, const G3D_Pt* p) {
     if (int id = 0; G3D_PtTableContains(table, p, &id)) return id;
     G3D_UnionMbrWithPt(&table->mbr, p);
-    const int id = table->points.append(*p);
-    wv::endLoans(*table);  // no address given out lasts past a store
-    return id;
+    return table->points.append(*p);
 }
 
 int G3D_PtTableContains(const G3D_PtTable* table, const G3D_Pt* p, int* pid) {

@@ -66,7 +66,7 @@ bool isInKeyOrder(G3D_PtTable& table) {
 }  // namespace
 
 int G3D_WritePointTable(const G3D_PtTable* table, std::FILE* file) {
-    wv::settleLentPts(*table);
+    wv::settleLentPts(*table, wv::Loans::keep);
     if (!write<std::int32_t>(file, G3D_PtTableLength(table)) || !write(file, table->fuzz) ||
         !write<std::int32_t>(file, table->usez)) {
         return 0;

@@ -97,7 +97,9 @@ KX_API G3D_Mbr* TIN_Get3DMbr(const TIN_Tin* tin, G3D_Mbr* mbr);
 KX_API G2D_Mbr* TIN_Get2DMbr(const TIN_Tin* tin, G2D_Mbr* mbr);
 
 // Vertices, morph vertices and normals. A point that merges with an earlier one gets that one's id.
-// A pointer into a table holds until the table's next definition.
+// A pointer into a table holds until the table's next definition, by any TIN that shares it, or
+// search, where the table is reached by TIN_GetVertexTable or TIN_GetNormalTable; a pointer to a
+// morph vertex, also until TIN_ResetMorphVerticesAndNormals. A copy of the TIN leaves it good.
 
 KX_API TIN_Id TIN_DefineVertex(TIN_Tin* tin, const G3D_Pt* p);
 KX_API TIN_Id TIN_DefineVertexXYZ(TIN_Tin* tin, double x, double y, double z);

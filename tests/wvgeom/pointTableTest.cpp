@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -64,9 +65,11 @@ G3D_Pt pointAt(const Xyz& coordinates) {
 
 /// The sorted search, step by step and with nothing done for speed: an index of the ids in the
 /// order of the points, binary searches of it, and scans along it. Points changed at their
-/// addresses are taken in at the next search. Where each lies between its neighbours as they now
-/// are, the index stays as it is; else they are taken in one by one, in the order in which the
-/// addresses were first taken, each keeping its place while it sorts between its neighbours there.
+/// addresses are taken in at the next search, which forgets the addresses, or copy, which keeps
+/// them. Where each lies between
+/// its neighbours as they now are, the index stays as it is; else they are taken in one by one, in
+/// the order in which the addresses were first taken, each keeping its place while it sorts between
+/// its neighbours there.
 template <std::size_t axes>
 struct SortedSearch {
     using Coordinates = std::array<double, axes>;
@@ -106,7 +109,7 @@ struct SortedSearch {
     }
 
     int find(const Coordinates& p) {
-        takeInChanges();
+        endLoans();
         const auto [found, at] = search(p);
         if (found) return index[at];
         if constexpr (axes == 2) {
@@ -122,7 +125,6 @@ struct SortedSearch {
         index.insert(index.begin() + search(p).second, id);
         byId.push_back(p);
         held.push_back(p);
-        lent.clear();
         return id;
     }
 
@@ -130,9 +132,12 @@ struct SortedSearch {
         if (std::find(lent.begin(), lent.end(), id) == lent.end()) lent.push_back(id);
     }
 
+    /// As a copy or a file of the table: the changes are taken in, and the addresses stay good.
+    void copy() { takeInChanges(); }
+
     /// As the 3-D table's Set: a point given another value always goes where a search puts it.
     void set(int id, const Coordinates& to) {
-        takeInChanges();
+        endLoans();
         byId[id] = to;
         if (held[id] != to) moveTo(id, to, false);
     }
@@ -180,6 +185,11 @@ private:
         for (const int id : lent) {
             if (byId[id] != held[id]) moveTo(id, byId[id], true, inOrder);
         }
+    }
+
+    void endLoans() {
+        takeInChanges();
+        lent.clear();
     }
 
     void moveTo(int id, const Coordinates& to, bool mayStay, bool stays = false) {
@@ -288,6 +298,135 @@ TEST(PointTable, InThePlaneAColumnOfPointsTakesNoLongerThanARow) {
     };
     const auto row = timeToEnter(false);
     EXPECT_LT(timeToEnter(true), 10 * row + std::chrono::milliseconds(50));
+}
+
+/// Point `id` of `count` on a grid a unit apart, 200 to a column, arriving in no order.
+template <class Pt>
+Pt onAGrid(int id, int count) {
+    const int place = static_cast<int>(id * 7919LL % count);
+    const double x = place / 200;
+    const double y = place % 200;
+    if constexpr (std::is_same_v<Pt, G2D_Pt>) {
+        return {x, y};
+    } else {
+        return {x, y, place % 13 * 0.5};
+    }
+}
+
+/// A change that leaves a point of the grid where it sorts.
+void raise(G2D_Pt& p) {
+    p.y += 0.125;
+}
+
+void raise(G3D_Pt& p) {
+    p.z += 1;
+}
+
+template <class Pt>
+Pt beside(Pt p) {
+    p.x += 0.1;
+    return p;
+}
+
+/// Enters a grid of points, and then reads each at its address and looks for a point beside each,
+/// or changes each at its address and enters a point beside it. Either takes about as long as
+/// entering the points did, where looking at every address given at every search would take a
+/// hundred times as long. The 3-D table also reads each point at its address and then sets each.
+template <class Table>
+void expectEachAddressCostsOneLook(Table* table, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    constexpr int count = 40000;
+    const auto timed = [](const auto& calls) {
+        const auto start = std::chrono::steady_clock::now();
+        calls();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto readEach = [&] {
+        double sum = 0;
+        for (int id = 0; id < count; ++id) sum += addressOf(table, id)->x;
+        EXPECT_GT(sum, 0);
+    };
+    const auto entering = timed([&] {
+        for (int id = 0; id < count; ++id) ASSERT_EQ(enter(table, onAGrid<Pt>(id, count)), id);
+    });
+    const auto readingThenSearching = timed([&] {
+        readEach();
+        for (int id = 0; id < count; ++id) {
+            ASSERT_EQ(contains(table, beside(onAGrid<Pt>(id, count))), id);
+        }
+    });
+    const auto changingThenMerging = timed([&] {
+        for (int id = 0; id < count; ++id) {
+            Pt* p = addressOf(table, id);
+            raise(*p);
+            ASSERT_EQ(enter(table, beside(*p)), id);
+        }
+    });
+    const auto limit = 10 * entering + std::chrono::milliseconds(50);
+    EXPECT_LT(readingThenSearching, limit) << name;
+    EXPECT_LT(changingThenMerging, limit) << name;
+    if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+        const auto readingThenSetting = timed([&] {
+            readEach();
+            for (int id = 0; id < count; ++id) {
+                G3D_Pt p = G3D_PtTableGet(table, id);
+                raise(p);
+                G3D_PtTableSet(table, id, &p);
+            }
+        });
+        EXPECT_LT(readingThenSetting, limit) << name;
+        EXPECT_EQ(contains(table, beside(G3D_PtTableGet(table, 5))), 5);
+    }
+}
+
+TEST(PointTable, EachAddressGivenOutCostsOneLook) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    expectEachAddressCostsOneLook(flat, "in the plane");
+    expectEachAddressCostsOneLook(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
+}
+
+/// Makes `count` points of a grid equal at their addresses, and times the fastest of a few searches
+/// for a point beside them, where every one of them ties.
+template <class Table>
+std::chrono::nanoseconds timeBesideARunOfEqualPoints(Table* table, int count) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    Pt equal = onAGrid<Pt>(0, 1);
+    equal.y = 0.5;
+    for (int id = 0; id < 2 * count; ++id) enter(table, onAGrid<Pt>(id, 2 * count));
+    for (int id = 0; id < count; ++id) *addressOf(table, id) = equal;
+    EXPECT_GE(contains(table, equal), 0);
+    auto fastest = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_GE(contains(table, beside(equal)), 0);
+        fastest =
+            std::min<std::chrono::nanoseconds>(fastest, std::chrono::steady_clock::now() - start);
+    }
+    return fastest;
+}
+
+// Points made equal lie in one cell, which a search looks over whole; each tie among them must
+// cost no more, or eight times the points would take sixty-four times as long.
+TEST(PointTable, ASearchBesideARunOfEqualPointsTakesTimeInProportionToIt) {
+    for (const bool inSpace : {false, true}) {
+        const auto timed = [&](int count) {
+            if (inSpace) {
+                G3D_PtTable* table = G3D_PtTableNew(0.25, 1, nullptr);
+                const auto time = timeBesideARunOfEqualPoints(table, count);
+                G3D_PtTableFree(table);
+                return time;
+            }
+            G2D_PtTable* table = G2D_PtTableNew(0.25, nullptr);
+            const auto time = timeBesideARunOfEqualPoints(table, count);
+            G2D_PtTableFree(table);
+            return time;
+        };
+        const auto few = timed(1000);
+        EXPECT_LT(timed(8000), 24 * few + std::chrono::microseconds(200)) << inSpace;
+    }
 }
 
 TEST(PointTable, InThePlaneEmptyingOrCopyingLeavesNoCellsBehind) {
@@ -505,33 +644,56 @@ void expectTheSameSearches(const Table* table, Plain& plain, const char* name) {
 }
 
 /// Enters points, looks for others, and now and then changes a stored point at an address taken a
-/// few steps earlier: a little, so that it mostly keeps its place in the order of the points; to
-/// anywhere; or onto another point. The 3-D table also sets points. A point that is stored ends
-/// the addresses. Every result is the plain table's, and so are those of a copy and of a file
-/// made just after a change.
+/// few steps earlier, and taken again if a search came between: a little, so that it mostly keeps
+/// its place in the order of the points; to anywhere; or onto another point. The 3-D table also
+/// sets points. A point that is stored ends the addresses; now and then a copy, and in space a
+/// file, is made between, and the addresses stay good. Every result is the plain table's, and so
+/// are those of a copy and of a file made just after a change.
 template <class Table, class Draw>
 void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
     using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
     auto plain = plainFor(table);
     std::mt19937 random(8);
-    std::vector<std::pair<int, Pt*>> addresses;
+    struct Address {
+        int id;
+        Pt* at;
+        int searches;  ///< made before it was taken
+    };
+    std::vector<Address> addresses;
+    int searches = 0;
     for (int step = 0; step < 4000; ++step) {
         const Pt p = draw(random);
         const unsigned kind = random() % 8;
         const std::size_t stored = plain.byId.size();
         if (kind < 4) {
             ASSERT_EQ(enter(table, p), plain.enter(coordinates(p))) << name << " at " << step;
+            ++searches;
             if (plain.byId.size() > stored) addresses.clear();
+        } else if (kind == 4 && random() % 4 == 0) {
+            release(copyOf(table));
+            if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+                std::FILE* file = std::tmpfile();
+                G3D_WritePointTable(table, file);
+                std::fclose(file);
+            }
+            plain.copy();
         } else if (kind == 4) {
             ASSERT_EQ(contains(table, p), plain.find(coordinates(p))) << name << " at " << step;
+            ++searches;
         } else if (stored == 0) {
             continue;
         } else if (kind == 5) {
             const int id = static_cast<int>(random() % stored);
-            addresses.emplace_back(id, addressOf(table, id));
+            addresses.push_back({id, addressOf(table, id), searches});
             plain.lend(id);
         } else if (!addresses.empty()) {
-            const auto [id, address] = addresses[random() % addresses.size()];
+            Address& taken = addresses[random() % addresses.size()];
+            const int id = taken.id;
+            if (taken.searches < searches) {
+                taken = {id, addressOf(table, id), searches};
+                plain.lend(id);
+            }
+            Pt* const address = taken.at;
             auto to = coordinates(*address);
             if (kind == 6) {
                 to[random() % 2] += random() % 2 ? nudge : -nudge;
@@ -543,6 +705,7 @@ void enterAndChange(Table* table, Draw draw, double nudge, const char* name) {
                     const G3D_Pt set = pointAt(to);
                     G3D_PtTableSet(table, id, &set);
                     plain.set(id, to);
+                    ++searches;
                     continue;
                 }
             }
@@ -595,6 +758,7 @@ TEST(PointTable, PointsChangedAtTheirAddressesAreFoundAsAPlainScanOfTheSortedPoi
         {"without z", 0.1, {0, 4, 12}, {0, 4, 12}, {0, 4, 3}, 1.5, false},
         {"points that merge", 1, {0, 0.5, 30}, {0, 0.5, 30}, {0, 0.5, 3}, 0.25, true},
         {"no fuzz", 0, {0, 1, 20}, {0, 1, 20}, {0, 1, 2}, 0.5, true},
+        {"enough points to wait in a backlog", 0.1, {0, 1, 60}, {0, 1, 60}, {0, 1, 2}, 0.5, true},
     };
     for (const auto& c : cases) {
         G2D_PtTable* flat = G2D_PtTableNew(c.fuzz, nullptr);
@@ -610,6 +774,101 @@ TEST(PointTable, PointsChangedAtTheirAddressesAreFoundAsAPlainScanOfTheSortedPoi
         G2D_PtTableFree(flat);
         G3D_PtTableFree(solid);
     }
+}
+
+/// Changes a point at its address, in the table and in the plain one.
+template <class Table, class Plain, class Pt>
+void changeAt(Table* table, Plain& plain, int id, const Pt& to) {
+    *addressOf(table, id) = to;
+    plain.lend(id);
+    plain.byId[id] = coordinates(to);
+}
+
+// Points that arrive far apart in the order wait in a backlog until the order is needed whole. A
+// change that leaves a point where it sorts, at its address or by Set, is taken in without it, or
+// changing a point and entering another by turns would sweep the whole order each time. Points
+// made equal to points that wait are taken in as any others.
+template <class Table>
+void expectChangesInPlaceToLeaveTheBacklog(Table* table, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    constexpr int count = 3000;
+    auto plain = plainFor(table);
+    for (int id = 0; id < count; ++id) {
+        const Pt p = onAGrid<Pt>(id, count);
+        enter(table, p);
+        plain.enter(coordinates(p));
+    }
+    const std::uint32_t waiting = table->points.backlog.size();
+    ASSERT_GT(waiting, 0U) << name;
+    for (const int id : {0, 1, count / 2, count - 1}) {
+        Pt raised = *addressOf(table, id);
+        raise(raised);
+        changeAt(table, plain, id, raised);
+        if constexpr (std::is_same_v<Table, G3D_PtTable>) {
+            G3D_Pt set = G3D_PtTableGet(table, count - 1 - id);
+            raise(set);
+            G3D_PtTableSet(table, count - 1 - id, &set);
+            plain.set(count - 1 - id, coordinates(set));
+        }
+        EXPECT_EQ(contains(table, beside(raised)), plain.find(coordinates(beside(raised)))) << name;
+    }
+    EXPECT_EQ(table->points.backlog.size(), waiting) << name;
+
+    for (std::uint32_t at = 0; at < 8; ++at) {
+        const Pt waits = table->points[table->points.backlog[at * waiting / 8]];
+        const double nextY = waits.y + (waits.y > 0 ? -1 : 1);
+        int next = 0;
+        while (table->points[next].x != waits.x || table->points[next].y != nextY) ++next;
+        changeAt(table, plain, next, waits);
+    }
+    expectTheSameSearches(table, plain, name);
+}
+
+TEST(PointTable, AChangeThatKeepsThePointWhereItSortsLeavesTheBacklogWaiting) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    expectChangesInPlaceToLeaveTheBacklog(flat, "in the plane");
+    expectChangesInPlaceToLeaveTheBacklog(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
+}
+
+// Written to after the table has forgotten them, addresses leave points where the table does not
+// look for them. The searches may then miss those points, but give ids that exist, and the table
+// keeps working.
+template <class Table>
+void expectLateChangesToHarmNothing(Table* table, const char* name) {
+    using Pt = std::remove_pointer_t<decltype(addressOf(table, 0))>;
+    constexpr int count = 3000;
+    std::mt19937 random(9);
+    for (int id = 0; id < count; ++id) enter(table, onAGrid<Pt>(id, count));
+    std::vector<Pt*> addresses;
+    for (int id = 0; id < count; ++id) addresses.push_back(addressOf(table, id));
+    EXPECT_EQ(contains(table, onAGrid<Pt>(7, count)), 7) << name;
+    for (Pt* address : addresses) *address = onAGrid<Pt>(random() % count, count);
+    for (int id = 0; id < count; ++id) {
+        const Pt p = beside(onAGrid<Pt>(random() % (2 * count), 2 * count));
+        EXPECT_LT(contains(table, p), static_cast<int>(table->points.size())) << name;
+        raise(*addressOf(table, id));
+        const int entered = enter(table, p);
+        EXPECT_TRUE(entered >= 0 && entered <= count + id) << name;
+        if constexpr (std::is_same_v<Table, G3D_PtTable>) G3D_PtTableSet(table, id, &p);
+    }
+    Table* copy = copyOf(table);
+    Pt far = onAGrid<Pt>(0, count);
+    far.x = 1e6;
+    const int stored = static_cast<int>(copy->points.size());
+    EXPECT_EQ(enter(copy, far), stored) << name;
+    release(copy);
+}
+
+TEST(PointTable, ChangesAtForgottenAddressesHarmNothing) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    expectLateChangesToHarmNothing(flat, "in the plane");
+    expectLateChangesToHarmNothing(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
 }
 
 TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {
