@@ -44,16 +44,21 @@ FltFile& unitTriangleAt(FltFile& file, float z) {
     return file.unitTriangle({0, 0, z});
 }
 
-void expectOneGeodeForEachLevel(const FltFile& file, int levels, int faces) {
+/// Returns the notices of the load.
+std::vector<std::string> expectOneGeodeForEachLevel(const FltFile& file, int levels, int faces) {
     const Notices notices;
     const Scene scene = load(file);
-    ASSERT_TRUE(scene) << notices.text();
+    EXPECT_TRUE(scene) << notices.text();
+    if (!scene) return notices.texts();
     const auto* layer = scene.find<kxLayer>("base");
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
+    EXPECT_TRUE(layer);
+    if (layer) {
+        EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
+    }
     std::vector<float> expected(1, 0);
     for (int level = 1; level <= levels; ++level) expected.resize(expected.size() + faces, level);
     EXPECT_EQ(heightsOf(scene), expected);
+    return notices.texts();
 }
 
 }  // namespace
@@ -223,7 +228,32 @@ TEST(Decals, RecordsThatNeitherTheFaceNorItsLevelHeedLeaveThemOnePass) {
     }
 }
 
-TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenLevelByLevel) {
+TEST(Decals, ARecordThatTheWalksOfOnlySomeLevelsMeetIsToldOfOnceAndLeavesThemOnePass) {
+    const struct {
+        int opcode;
+        std::size_t length;
+        bool behindTheHolder;  ///< of the next level, before its subface push; else the first face
+    } cases[] = {
+        {51, 52, true}, {74, 52, true}, {105, 36, true}, {68, 40, true}, {124, 24, false},
+    };
+    const Untidied untidied;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opcode);
+        const auto addFace = [&, added = 0](FltFile& file, float z) mutable {
+            unitTriangleAt(file, z);
+            if (z == 100 && ++added == (c.behindTheHolder ? 200 : 1))
+                file.raw(record(c.opcode, c.length));
+        };
+        const std::vector<std::string> notices =
+            expectOneGeodeForEachLevel(deepDecal(200, 200, addFace), 200, 200);
+        const std::string told =
+            "  convDecals() unexpected record " + std::to_string(c.opcode) + " ";
+        EXPECT_EQ(
+            std::ranges::count_if(notices, [&](auto& text) { return text.starts_with(told); }), 1);
+    }
+}
+
+TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenAsTheirOwnLevelReadsThem) {
     const Untidied untidied;
     const std::vector<FltVertex> atTwo = {{Point{0, 0, 2}}, {Point{1, 0, 2}}, {Point{0, 1, 2}}};
     const auto decal = [] { return FltFile().group("g").push().unitTriangle().pushSubface(); };

@@ -1,0 +1,117 @@
+// The subfaces of a base face, sorted into the levels that become the children of its layer.
+#pragma once
+
+#include <map>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "libkxflt/common/scan.h"
+
+class kxNode;
+struct WvFile;
+
+namespace flt {
+
+/// A level of subfaces takes the faces at its own depth and skips the rest, and where a face
+/// ends other than where a skip goes on, that level reads other records than the others. So the
+/// records are walked once for all the levels that read them alike, and once more only by each
+/// level that parts from them, up to where it rejoins them in the same state. Then the work grows
+/// with the records, however many levels they make. A level that has met an adapter or a hidden
+/// face that the others skipped walks on by itself until the difference passes; beyond the first
+/// two levels, such walks pay for each record against the expansion limit.
+class Subfaces {
+public:
+    /// From the subface push at the file's cursor, which stays there, to the pop that closes it.
+    Subfaces(WvFile* file, char* adapter, bool baseIsHidden);
+
+    /// What the faces of `level` make; null for none. Levels are asked for from 1, in turn. An
+    /// unexpected record is told of once, with the first level whose walk meets it.
+    kxNode* convert(int level);
+
+    /// How deeply the levels converted so far nest the subfaces.
+    int deepest() const { return deepest_; }
+
+    /// Where the walk of the levels converted so far ends; the furthest, if they end apart.
+    char* end() const { return end_; }
+
+private:
+    /// The adapters in force at the open levels, innermost first. Equal stacks are one object,
+    /// so that two walks in the same state are seen to be so at once.
+    struct Frame {
+        char* adapter;
+        const Frame* outer;
+    };
+
+    /// A walk of the records for one level (`level`), or for all the levels that have not parted
+    /// (`level` 0).
+    struct Walk {
+        char* head;
+        const Frame* adapters;
+        int depth = 0;
+        int hiddenBelow = 0;  ///< see `takeFace`
+        int level = 0;
+
+        bool isLike(const Walk& other) const {
+            return head == other.head && adapters == other.adapters &&
+                   hiddenBelow == other.hiddenBelow;
+        }
+    };
+
+    struct Subface {
+        char* record;
+        LookAheadInfo info;
+        bool isHidden;
+    };
+
+    /// The levels whose walks have parted from the common one.
+    class Parted {
+    public:
+        bool has(int level) const { return level <= top_ && !common_.contains(level); }
+        void add(int level);
+        void remove(int level) { common_.insert(level); }
+        /// The lowest level that walks with the common walk.
+        int lowestCommon() const { return *common_.begin(); }
+
+    private:
+        int top_ = 1;              ///< above every level that has parted
+        std::set<int> common_{1};  ///< the levels up to `top_` that have not parted
+    };
+
+    const Frame* frame(char* adapter, const Frame* outer);
+    bool isOver(const Walk& walk) const;
+    void walkAll();
+    void step(Walk& walk);
+    char* takeFace(Walk& walk);
+    void reach(const Walk& walk);
+    int heardBy(const Walk& walk) const { return walk.level ? walk.level : parted_.lowestCommon(); }
+
+    WvFile* file_;
+    bool baseIsHidden_;
+    std::vector<std::vector<Subface>> levels_;
+
+    Walk common_;
+    std::multimap<char*, Walk> apart_;  ///< by where they are
+    Parted parted_;
+
+    struct FrameHash {
+        std::size_t operator()(const Frame& frame) const;
+    };
+    struct FrameEqual {
+        bool operator()(const Frame& one, const Frame& other) const {
+            return one.adapter == other.adapter && one.outer == other.outer;
+        }
+    };
+    std::unordered_set<Frame, FrameHash, FrameEqual> frames_;
+
+    // By the lowest level whose walk meets them: so the first conversion that would have met each
+    // tells of it, once.
+    std::multimap<int, int> strangers_;  ///< their opcodes
+    std::map<int, int> depths_;
+    std::multimap<int, char*> ends_;
+
+    int deepest_ = 0;
+    char* end_;
+};
+
+}  // namespace flt
