@@ -17,10 +17,10 @@ namespace {
 
 constexpr int aboveAll = std::numeric_limits<int>::max();
 
-/// The levels whose walks apart from the others cost nothing: together they read no more than two
-/// walks of all the records. The walks of deeper levels pay for each record, as a file that makes
-/// many of them could ask for a walk of all its records for each of its levels.
-constexpr int freeLevels = 2;
+/// The steps that the walks apart may take: these and one more for each byte that the walks have
+/// reached. That is enough for any decal in which they rejoin, and bounds them by a constant times
+/// the one walk, for a record takes at least 4 bytes.
+constexpr std::uint64_t freeStepsApart = 1024;
 
 /// The record behind one that a walk goes over without heed; null for any other.
 char* passOver(char* head) {
@@ -45,6 +45,93 @@ void reportStranger(int opcode) {
 
 }  // namespace
 
+/// The levels taken one at a time, each by a walk of all the records of the decal that reads
+/// only its own faces.
+class Subfaces::LevelByLevel {
+public:
+    LevelByLevel(WvFile* file, char* adapter, bool baseIsHidden)
+        : file_(file), adapter_(adapter), baseIsHidden_(baseIsHidden) {}
+
+    /// Gives the faces of `level` to the file's geometry, and returns where the walk ends.
+    char* walk(int level) {
+        level_ = level;
+        adapters_ = {adapter_};
+        hiddenBelow_ = 0;
+        strangersMet_ = 0;
+        std::uint64_t cost = 0;
+        char* head = file_->cursor;
+        for (; !Record(head).isEnd() && !closesBase(head); ++cost) head = step(head);
+
+        // Each walk beyond the first ones goes over all the records again, and meets its
+        // unexpected records again.
+        if (level > freeWalks) {
+            cost += (head - file_->cursor) / bytesPerCost + costOfStranger * strangersMet_;
+            static_cast<void>(expansion.charge(cost));
+        }
+        return head;
+    }
+
+    int deepest() const { return deepest_; }
+
+private:
+    static constexpr int freeWalks = 2;
+    static constexpr int costOfStranger = 16;
+    static constexpr int bytesPerCost = 64;
+
+    int depth() const { return static_cast<int>(adapters_.size()) - 1; }
+
+    bool closesBase(const char* head) const {
+        return Record(head).opcode() == op::popSubface && depth() == 1;
+    }
+
+    char* step(char* head) {
+        if (char* next = passOver(head)) return next;
+        switch (const int opcode = Record(head).opcode()) {
+            case op::face:
+            case op::lightPoint: return takeFace(head);
+            case op::pushSubface:
+                adapters_.push_back(adapters_.back());
+                deepest_ = std::max(deepest_, depth());
+                break;
+            case op::popSubface:
+                adapters_.pop_back();
+                hiddenBelow_ = std::min(hiddenBelow_, depth());
+                break;
+            default:
+                ++strangersMet_;
+                if (told_.insert(head).second) reportStranger(opcode);
+        }
+        return nextRecord(head);
+    }
+
+    char* takeFace(char* head) {
+        LookAheadInfo info;
+        const int found = LookAhead(nextRecord(head), file_->end, &info);
+        if (!found) return nextRecord(head);
+
+        if (isHiddenFace(Record(head), file_->formatRevision)) hiddenBelow_ = aboveAll;
+        if (isHandedDown(info.adapter)) adapters_.back() = info.adapter;
+        info.adapter = adapters_.back();
+        if (depth() == level_) {
+            return fltAddGeometry(file_, head, &info, baseIsHidden_ || hiddenBelow_ > depth());
+        }
+        return found & ahead::pushSubface ? wvSkipAhead(head, op::pushSubface)
+                                          : nextRecord(wvSkipAhead(head, op::pop));
+    }
+
+    WvFile* file_;
+    char* adapter_;
+    bool baseIsHidden_;
+    int deepest_ = 0;
+    std::unordered_set<const char*> told_;  ///< the unexpected records told of
+
+    // Of the walk in progress.
+    int level_ = 0;
+    std::vector<char*> adapters_;  ///< the one in force for the base, and at each open level
+    int hiddenBelow_ = 0;          ///< as a `Walk`'s
+    int strangersMet_ = 0;
+};
+
 void Subfaces::Parted::add(int level) {
     for (; top_ <= level; ++top_) common_.insert(top_ + 1);
     common_.erase(level);
@@ -56,13 +143,28 @@ std::size_t Subfaces::FrameHash::operator()(const Frame& frame) const {
 }
 
 Subfaces::Subfaces(WvFile* file, char* adapter, bool baseIsHidden)
-    : file_(file), baseIsHidden_(baseIsHidden), end_(file->cursor) {
+    : file_(file), baseIsHidden_(baseIsHidden), furthest_(file->cursor), end_(file->cursor) {
     common_ = {file->cursor, frame(adapter, nullptr)};
-    walkAll();
+    if (walkAll()) {
+        for (const auto& [record, stranger] : strangers_) {
+            toTell_.emplace(stranger.level, stranger.opcode);
+        }
+    } else {
+        levels_.clear();
+        levelByLevel_ = std::make_unique<LevelByLevel>(file, adapter, baseIsHidden);
+    }
 }
 
+Subfaces::~Subfaces() = default;
+
 kxNode* Subfaces::convert(int level) {
-    const auto [firstStranger, lastStranger] = strangers_.equal_range(level);
+    if (levelByLevel_) {
+        end_ = std::max(end_, levelByLevel_->walk(level));
+        deepest_ = levelByLevel_->deepest();
+        return fltMakeGeometry(file_);
+    }
+
+    const auto [firstStranger, lastStranger] = toTell_.equal_range(level);
     for (auto stranger = firstStranger; stranger != lastStranger; ++stranger) {
         reportStranger(stranger->second);
     }
@@ -90,32 +192,50 @@ bool Subfaces::isOver(const Walk& walk) const {
 }
 
 /// The walks take turns by where they are, so that one that parted is met where it rejoins.
-void Subfaces::walkAll() {
+/// False where the walks apart would cost more than the records they reach.
+bool Subfaces::walkAll() {
     bool commonIsOver = false;
-    while (!expansion.exceeded()) {
-        const auto next = apart_.begin();
+    for (;;) {
+        auto next = apart_.begin();
         if (!commonIsOver && (next == apart_.end() || common_.head < next->first)) {
             commonIsOver = isOver(common_);
             if (commonIsOver) {
                 ends_.emplace(heardBy(common_), common_.head);
             } else {
                 step(common_);
+                furthest_ = std::max(furthest_, common_.head);
             }
             continue;
         }
-        if (next == apart_.end()) return;
+        if (next == apart_.end()) return true;
 
-        Walk walk = next->second;
-        apart_.erase(next);
-        if (!commonIsOver && walk.isLike(common_)) {
-            parted_.remove(walk.level);
-        } else if (isOver(walk)) {
-            ends_.emplace(walk.level, walk.head);
-        } else if (walk.level <= freeLevels || expansion.charge(1)) {
+        // A walk apart goes on by itself up to where the common one may meet it.
+        auto node = apart_.extract(next);
+        Walk& walk = node.mapped();
+        for (;;) {
+            if (!commonIsOver && walk.isLike(common_)) {
+                parted_.remove(walk.level);
+                break;
+            }
+            if (isOver(walk)) {
+                ends_.emplace(walk.level, walk.head);
+                break;
+            }
+            if (!mayStepApart(walk)) return false;
             step(walk);
-            apart_.emplace(walk.head, walk);
+            if (!commonIsOver && common_.head < walk.head) {
+                node.key() = walk.head;
+                apart_.insert(std::move(node));
+                break;
+            }
         }
     }
+}
+
+bool Subfaces::mayStepApart(const Walk& walk) {
+    furthest_ = std::max(furthest_, walk.head);
+    const auto reached = static_cast<std::uint64_t>(furthest_ - file_->cursor);
+    return ++stepsApart_ <= freeStepsApart + reached;
 }
 
 void Subfaces::step(Walk& walk) {
@@ -137,7 +257,10 @@ void Subfaces::step(Walk& walk) {
             --walk.depth;
             walk.hiddenBelow = std::min(walk.hiddenBelow, walk.depth);
             break;
-        default: strangers_.emplace(heardBy(walk), opcode);
+        default: {
+            const auto [stranger, isNew] = strangers_.try_emplace(head, opcode, heardBy(walk));
+            if (!isNew) stranger->second.level = std::min(stranger->second.level, heardBy(walk));
+        }
     }
     walk.head = nextRecord(head);
 }

@@ -1,7 +1,9 @@
 // The subfaces of a base face, sorted into the levels that become the children of its layer.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -16,14 +18,18 @@ namespace flt {
 /// A level of subfaces takes the faces at its own depth and skips the rest, and where a face
 /// ends other than where a skip goes on, that level reads other records than the others. So the
 /// records are walked once for all the levels that read them alike, and once more only by each
-/// level that parts from them, up to where it rejoins them in the same state. Then the work grows
-/// with the records, however many levels they make. A level that has met an adapter or a hidden
-/// face that the others skipped walks on by itself until the difference passes; beyond the first
-/// two levels, such walks pay for each record against the expansion limit.
+/// level that parts from them, up to where it rejoins them in a state that makes the same faces
+/// of it. Then the work grows with the records, however many levels they make. A level parts at a
+/// face that holds what the others skip: a nested face, which may hand down an adapter or be
+/// hidden, or a subface pop; it walks by itself until the difference passes. Those walks together
+/// may take about a step for each byte of the decal. Where they would take more, as where many
+/// levels read much of the decal otherwise, the decal is taken a level at a time by a walk of all
+/// its records, and each such walk beyond the first two pays for them against the expansion limit.
 class Subfaces {
 public:
     /// From the subface push at the file's cursor, which stays there, to the pop that closes it.
     Subfaces(WvFile* file, char* adapter, bool baseIsHidden);
+    ~Subfaces();
 
     /// What the faces of `level` make; null for none. Levels are asked for from 1, in turn. An
     /// unexpected record is told of once, with the first level whose walk meets it.
@@ -52,9 +58,12 @@ private:
         int hiddenBelow = 0;  ///< see `takeFace`
         int level = 0;
 
-        bool isLike(const Walk& other) const {
-            return head == other.head && adapters == other.adapters &&
-                   hiddenBelow == other.hiddenBelow;
+        /// Whether this walk of a level, where it meets the common one, makes the same faces of
+        /// its level as that from here on. Of `hiddenBelow` only that matters which hides the
+        /// level's faces, and every later step keeps it alike in both.
+        bool isLike(const Walk& common) const {
+            return head == common.head && adapters == common.adapters &&
+                   (hiddenBelow > level) == (common.hiddenBelow > level);
         }
     };
 
@@ -78,9 +87,18 @@ private:
         std::set<int> common_{1};  ///< the levels up to `top_` that have not parted
     };
 
+    /// An unexpected record, and the lowest level whose walk meets it.
+    struct Stranger {
+        int opcode;
+        int level;
+    };
+
+    class LevelByLevel;
+
     const Frame* frame(char* adapter, const Frame* outer);
     bool isOver(const Walk& walk) const;
-    void walkAll();
+    bool walkAll();
+    bool mayStepApart(const Walk& walk);
     void step(Walk& walk);
     char* takeFace(Walk& walk);
     void reach(const Walk& walk);
@@ -94,6 +112,9 @@ private:
     std::multimap<char*, Walk> apart_;  ///< by where they are
     Parted parted_;
 
+    std::uint64_t stepsApart_ = 0;
+    char* furthest_;  ///< that any walk has reached
+
     struct FrameHash {
         std::size_t operator()(const Frame& frame) const;
     };
@@ -104,11 +125,16 @@ private:
     };
     std::unordered_set<Frame, FrameHash, FrameEqual> frames_;
 
+    std::map<char*, Stranger> strangers_;  ///< by where they are
+
     // By the lowest level whose walk meets them: so the first conversion that would have met each
     // tells of it, once.
-    std::multimap<int, int> strangers_;  ///< their opcodes
+    std::multimap<int, int> toTell_;  ///< the opcodes of `strangers_`
     std::map<int, int> depths_;
     std::multimap<int, char*> ends_;
+
+    /// Where the walks apart cost too much, the decal is taken by this.
+    std::unique_ptr<LevelByLevel> levelByLevel_;
 
     int deepest_ = 0;
     char* end_;
