@@ -40,6 +40,10 @@ FltFile deepDecal(int levels, int faces, AddFace addFace) {
     return file.pop();
 }
 
+std::vector<FltVertex> cornersAt(float z) {
+    return {{Point{0, 0, z}}, {Point{1, 0, z}}, {Point{0, 1, z}}};
+}
+
 FltFile& unitTriangleAt(FltFile& file, float z) {
     return file.unitTriangle({0, 0, z});
 }
@@ -251,6 +255,122 @@ TEST(Decals, ARecordThatTheWalksOfOnlySomeLevelsMeetIsToldOfOnceAndLeavesThemOne
         EXPECT_EQ(
             std::ranges::count_if(notices, [&](auto& text) { return text.starts_with(told); }), 1);
     }
+}
+
+TEST(Decals, ALevelThatReadsOneOfItsFacesOtherwiseTakesTheRestAsItsOwnWalkWould) {
+    // A base face under a group, and its first subface, which holds subfaces of its own.
+    const auto decal = [] {
+        return FltFile().group("g").push().unitTriangle({}, {.name = "base"}).pushSubface();
+    };
+    const struct {
+        const char* layout;
+        FltFile file;
+        const char* outline;
+        std::vector<float> heights;
+        std::vector<bool> draped;  ///< each geode
+    } cases[] = {
+        // Level 2 hands the adapter on to its next face, which shares its geode, and rejoins
+        // level 1 behind its pop. The record behind that face is met by both walks, and told of
+        // once.
+        {"a nested face that hands down an adapter",
+         [&] {
+             FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
+             file.faceRecord().push().vertices(cornersAt(2));
+             file.faceRecord().adapter(1).push().vertices(cornersAt(2.25f)).pop().pop();
+             file.unitTriangle({0, 0, 2.5f}).raw(record(55, 8)).popSubface();
+             return file.unitTriangle({0, 0, 1}).popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Group(Geode Geode))))",
+         {0, 1, 1, 2.25f, 2.5f, 2},
+         {false, false, true, false}},
+        // It hides the next face of level 2, up to the pop; level 2's last face is seen again.
+        {"a nested hidden face",
+         [&] {
+             FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
+             file.faceRecord().push().vertices(cornersAt(2));
+             file.faceRecord({.hidden = true}).push().vertices(cornersAt(2.5f)).pop().pop();
+             file.unitTriangle({0, 0, 2}).popSubface().unitTriangle({0, 0, 1}).pushSubface();
+             return file.unitTriangle({0, 0, 2}).popSubface().popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Geode)))",
+         {0, 1, 1, 2, 2},
+         {false, false, false}},
+        // The pop leaves level 2 a level lower than the others: its next face is one of level 1
+        // to it, which level 1 does not take either, and its walk ends at level 2's pop.
+        {"a subface pop in a face",
+         [&] {
+             FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
+             file.faceRecord().push().vertices(cornersAt(2)).popSubface().pop();
+             file.unitTriangle({0, 0, 2}).popSubface();
+             return file.unitTriangle({0, 0, 1}).popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Geode)))",
+         {0, 1, 1, 2},
+         {false, false, false}},
+        // Level 1 makes no geometry, so the levels on it are not taken at all.
+        {"a level without vertices, under levels that nest adapters",
+         [&] {
+             FltFile file = decal().faceRecord().push().pop();
+             for (const float z : {2.0f, 3.0f}) {
+                 file.pushSubface().faceRecord().push().vertices(cornersAt(z));
+                 file.faceRecord().adapter(1).push().vertices(cornersAt(z)).pop().pop();
+                 file.unitTriangle({0, 0, z});
+             }
+             return file.popSubface().popSubface().popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Geode))",
+         {0},
+         {false}},
+    };
+    const Untidied untidied;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const Notices notices;
+        const Scene scene = load(c.file);
+        ASSERT_TRUE(scene) << notices.text();
+        EXPECT_EQ(scene.outline(), c.outline);
+        EXPECT_EQ(heightsOf(scene), c.heights);
+        std::vector<bool> draped;
+        for (kxGeode* geode : scene.all<kxGeode>()) draped.push_back(geode->getNumUserData() > 0);
+        EXPECT_EQ(draped, c.draped);
+        EXPECT_EQ(notices.count("unexpected record"), c.layout == cases[0].layout);
+    }
+}
+
+TEST(Decals, LevelsThatPartFromTheOthersCostNoWalkEachWhereTheyRejoinOrAreNeverTaken) {
+    const int levels = 400;
+    const int faces = 200;
+    const Untidied untidied;
+
+    // Level 1 makes no geometry, so that the levels that nest adapters on it are never taken.
+    const auto emptyUnderAdapters = [&, added = 0](FltFile& file, float z) mutable {
+        if (z == 1) return static_cast<void>(file.faceRecord().push().pop());
+        if (added++ % faces) return static_cast<void>(unitTriangleAt(file, z));
+        file.faceRecord().push().vertices(cornersAt(z));
+        file.faceRecord().adapter(1).push().vertices(cornersAt(z)).pop().pop();
+    };
+    EXPECT_EQ(load(deepDecal(levels, faces, emptyUnderAdapters)).outline(),
+              "Group:main.flt(Group:g(Geode))");
+
+    // The first face of each level nests a hidden face, which hides the next, whose subfaces on
+    // the level above end its effect.
+    const auto hiddenUpToTheSecond = [&, added = 0](FltFile& file, float z) mutable {
+        switch (added++ % faces) {
+            case 0:
+                file.faceRecord().push().vertices(cornersAt(z));
+                file.faceRecord({.hidden = true}).push().vertices(cornersAt(z + 0.5f)).pop().pop();
+                break;
+            case 1:
+                unitTriangleAt(unitTriangleAt(file, z).pushSubface(), z + 1).popSubface();
+                break;
+            default: unitTriangleAt(file, z);
+        }
+    };
+    const Scene hidden = load(deepDecal(levels, faces, hiddenUpToTheSecond));
+    ASSERT_TRUE(hidden);
+    // The base, the levels, and the level of the subfaces of the deepest level's second face.
+    EXPECT_EQ(kxGetNumChildren(hidden.find<kxLayer>("base")), 1 + levels + 1);
+    EXPECT_EQ(std::ssize(hidden.triangles()), 1 + levels * faces);
 }
 
 TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenAsTheirOwnLevelReadsThem) {
