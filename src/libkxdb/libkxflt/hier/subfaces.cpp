@@ -17,9 +17,9 @@ namespace {
 
 constexpr int aboveAll = std::numeric_limits<int>::max();
 
-/// The steps that the walks apart may take: these and one more for each byte that the walks have
-/// reached. That is enough for any decal in which they rejoin, and bounds them by a constant times
-/// the one walk, for a record takes at least 4 bytes.
+/// The steps that the walks apart may take: these, and one more for each byte that the walks have
+/// reached. That is plenty where levels rejoin soon after they part, and bounds the work of all the
+/// walks by the bytes of the decal.
 constexpr std::uint64_t freeStepsApart = 1024;
 
 /// The record behind one that a walk goes over without heed; null for any other.
@@ -192,7 +192,7 @@ bool Subfaces::isOver(const Walk& walk) const {
 }
 
 /// The walks take turns by where they are, so that one that parted is met where it rejoins.
-/// False where the walks apart would cost more than the records they reach.
+/// False where the walks apart would take more steps than they may.
 bool Subfaces::walkAll() {
     bool commonIsOver = false;
     for (;;) {
@@ -258,7 +258,8 @@ void Subfaces::step(Walk& walk) {
             walk.hiddenBelow = std::min(walk.hiddenBelow, walk.depth);
             break;
         default: {
-            const auto [stranger, isNew] = strangers_.try_emplace(head, opcode, heardBy(walk));
+            const auto [stranger, isNew] =
+                strangers_.try_emplace(head, Stranger{opcode, heardBy(walk)});
             if (!isNew) stranger->second.level = std::min(stranger->second.level, heardBy(walk));
         }
     }
