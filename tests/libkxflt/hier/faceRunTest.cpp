@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "kx/selectors.h"
@@ -337,40 +339,68 @@ TEST(Decals, ALevelThatReadsOneOfItsFacesOtherwiseTakesTheRestAsItsOwnWalkWould)
     }
 }
 
-TEST(Decals, LevelsThatPartFromTheOthersCostNoWalkEachWhereTheyRejoinOrAreNeverTaken) {
+TEST(Decals, LevelsThatPartFromTheOthersCostNoWalkEach) {
     const int levels = 400;
     const int faces = 200;
+    using AddFace = std::function<void(FltFile&, float, int)>;  // the file, height, which face
+    const auto nesting = [](const FltFace& nested) {
+        return [=](FltFile& file, float z) {
+            file.faceRecord().push().vertices(cornersAt(z));
+            if (nested.hidden) {
+                file.faceRecord(nested).push().vertices(cornersAt(z + 0.5f)).pop().pop();
+            } else {
+                file.faceRecord(nested).adapter(1).push().vertices(cornersAt(z)).pop().pop();
+            }
+        };
+    };
+    const auto firstFace = [](auto addFirst) -> AddFace {
+        return [=](FltFile& file, float z, int face) {
+            if (face == 0) return addFirst(file, z);
+            unitTriangleAt(file, z);
+        };
+    };
+    const struct {
+        const char* layout;
+        AddFace addFace;
+        int children;  ///< of the layer; 0 for none
+        int triangles;
+    } cases[] = {
+        // Each level hands its adapter on to its other faces, which make a geode of their own.
+        {"the first face of each level nests one that hands down an adapter",
+         firstFace(nesting({})), 1 + levels, 1 + levels * (faces + 1)},
+        // Each level hides all but its first face, but not the levels on its last.
+        {"the first face of each level nests a hidden face", firstFace(nesting({.hidden = true})),
+         1 + levels, 1 + levels},
+        // The second face's subfaces end that; they make a level beyond the deepest one too.
+        {"as before, and the second face holds subfaces",
+         [&](FltFile& file, float z, int face) {
+             if (face == 0) return nesting({.hidden = true})(file, z);
+             unitTriangleAt(file, z);
+             if (face == 1) unitTriangleAt(file.pushSubface(), z + 1).popSubface();
+         },
+         1 + levels + 1, 1 + levels * faces},
+        // Level 1 makes no geometry, so that the levels on it are never taken.
+        {"as the first, on a level whose faces have no vertices",
+         [&](FltFile& file, float z, int face) {
+             if (z == 1) return static_cast<void>(file.faceRecord().push().pop());
+             firstFace(nesting({}))(file, z, face);
+         },
+         0, 1},
+    };
     const Untidied untidied;
-
-    // Level 1 makes no geometry, so that the levels that nest adapters on it are never taken.
-    const auto emptyUnderAdapters = [&, added = 0](FltFile& file, float z) mutable {
-        if (z == 1) return static_cast<void>(file.faceRecord().push().pop());
-        if (added++ % faces) return static_cast<void>(unitTriangleAt(file, z));
-        file.faceRecord().push().vertices(cornersAt(z));
-        file.faceRecord().adapter(1).push().vertices(cornersAt(z)).pop().pop();
-    };
-    EXPECT_EQ(load(deepDecal(levels, faces, emptyUnderAdapters)).outline(),
-              "Group:main.flt(Group:g(Geode))");
-
-    // The first face of each level nests a hidden face, which hides the next, whose subfaces on
-    // the level above end its effect.
-    const auto hiddenUpToTheSecond = [&, added = 0](FltFile& file, float z) mutable {
-        switch (added++ % faces) {
-            case 0:
-                file.faceRecord().push().vertices(cornersAt(z));
-                file.faceRecord({.hidden = true}).push().vertices(cornersAt(z + 0.5f)).pop().pop();
-                break;
-            case 1:
-                unitTriangleAt(unitTriangleAt(file, z).pushSubface(), z + 1).popSubface();
-                break;
-            default: unitTriangleAt(file, z);
-        }
-    };
-    const Scene hidden = load(deepDecal(levels, faces, hiddenUpToTheSecond));
-    ASSERT_TRUE(hidden);
-    // The base, the levels, and the level of the subfaces of the deepest level's second face.
-    EXPECT_EQ(kxGetNumChildren(hidden.find<kxLayer>("base")), 1 + levels + 1);
-    EXPECT_EQ(std::ssize(hidden.triangles()), 1 + levels * faces);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const auto addFace = [&, added = 0](FltFile& file, float z) mutable {
+            c.addFace(file, z, added++ % faces);
+        };
+        const Notices notices;
+        const Scene scene = load(deepDecal(levels, faces, addFace));
+        EXPECT_TRUE(scene) << notices.text();
+        if (!scene) continue;
+        const auto* layer = scene.find<kxLayer>("base");
+        EXPECT_EQ(layer ? kxGetNumChildren(layer) : 0, c.children);
+        EXPECT_EQ(std::ssize(scene.triangles()), c.triangles);
+    }
 }
 
 TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenAsTheirOwnLevelReadsThem) {

@@ -200,10 +200,18 @@ bool Subfaces::walkAll() {
         if (!commonIsOver && (next == apart_.end() || common_.head < next->first)) {
             commonIsOver = isOver(common_);
             if (commonIsOver) {
-                ends_.emplace(heardBy(common_), common_.head);
+                ends_.emplace(lowestAt(common_), common_.head);
+                for (auto& [depth, walks] : parked_) {
+                    for (const Walk& walk : walks) goOn(walk);
+                }
+                parked_.clear();
             } else {
                 step(common_);
                 furthest_ = std::max(furthest_, common_.head);
+                if (const auto back = parked_.find(common_.depth); back != parked_.end()) {
+                    for (const Walk& walk : back->second) goOn(walk);
+                    parked_.erase(back);
+                }
             }
             continue;
         }
@@ -219,6 +227,10 @@ bool Subfaces::walkAll() {
             }
             if (isOver(walk)) {
                 ends_.emplace(walk.level, walk.head);
+                break;
+            }
+            if (!commonIsOver && walk.head == common_.head && walk.depth > walk.level) {
+                park(walk);
                 break;
             }
             if (!mayStepApart(walk)) return false;
@@ -248,9 +260,17 @@ void Subfaces::step(Walk& walk) {
         case op::face:
         case op::lightPoint: walk.head = takeFace(walk); return;
         case op::pushSubface:
+            if (walk.level && walk.depth == walk.level) walk.levelFrame = walk.adapters;
             walk.adapters = frame(walk.adapters->adapter, walk.adapters);
             ++walk.depth;
-            reach(walk);
+            reach(lowestAt(walk), walk.depth);
+            if (!walk.level) {
+                ++pushes_;
+                while (!deepening_.empty() && deepening_.back().second <= walk.depth) {
+                    deepening_.pop_back();
+                }
+                deepening_.emplace_back(pushes_, walk.depth);
+            }
             break;
         case op::popSubface:
             walk.adapters = walk.adapters->outer;
@@ -299,9 +319,44 @@ char* Subfaces::takeFace(Walk& walk) {
     return skipped;
 }
 
-void Subfaces::reach(const Walk& walk) {
-    int& deepest = depths_[heardBy(walk)];
-    deepest = std::max(deepest, walk.depth);
+/// Lets the common walk take `walk`, which is where that is, beyond its level, along until the two
+/// are back where `walk` left its level.
+void Subfaces::park(const Walk& walk) {
+    Walk parked = walk;
+    parked.offset = common_.depth - walk.depth;
+    parked.since = pushes_;
+    parked_[walk.level + parked.offset].push_back(parked);
+    parkedLevels_.insert(walk.level);
+}
+
+/// Takes up a parked walk where the common walk is: back at its level, or where the common walk
+/// ends.
+void Subfaces::goOn(Walk walk) {
+    parkedLevels_.erase(parkedLevels_.find(walk.level));
+    const auto deepest = std::ranges::upper_bound(deepening_, walk.since, {},
+                                                  [](const auto& push) { return push.first; });
+    if (deepest != deepening_.end()) reach(walk.level, deepest->second - walk.offset);
+
+    walk.head = common_.head;
+    walk.depth = common_.depth - walk.offset;
+    walk.adapters = walk.levelFrame;
+    // Deeper than its level, what only a deeper level would read of the adapters stays unknown.
+    for (int depth = walk.level; depth < walk.depth; ++depth) {
+        walk.adapters = frame(walk.adapters->adapter, walk.adapters);
+    }
+    if (walk.depth == walk.level) walk.hiddenBelow = std::min(walk.hiddenBelow, walk.level);
+    apart_.emplace(walk.head, walk);
+}
+
+int Subfaces::heardBy(const Walk& walk) const {
+    if (walk.level) return walk.level;
+    const int common = parted_.lowestCommon();
+    return parkedLevels_.empty() ? common : std::min(common, *parkedLevels_.begin());
+}
+
+void Subfaces::reach(int level, int depth) {
+    int& deepest = depths_[level];
+    deepest = std::max(deepest, depth);
 }
 
 }  // namespace flt

@@ -19,12 +19,14 @@ namespace flt {
 /// ends other than where a skip goes on, that level reads other records than the others. So the
 /// records are walked once for all the levels that read them alike, and once more only by each
 /// level that parts from them, up to where it rejoins them in a state that makes the same faces
-/// of it. Then the work grows with the records, however many levels they make. A level parts at a
-/// face that holds what the others skip: a nested face, which may hand down an adapter or be
-/// hidden, or a subface pop; it walks by itself until the difference passes. Those walks together
-/// may take about a step for each byte of the decal. Where they would take more, as where many
-/// levels read much of the decal otherwise, the decal is taken a level at a time by a walk of all
-/// its records, and each such walk beyond the first two pays for them against the expansion limit.
+/// of it. A level parts at a face that holds what the others skip: a nested face, which may hand
+/// down an adapter or be hidden, or a subface pop; it walks by itself until the difference passes,
+/// and where it is deeper than its own level, it goes along with the common walk until it is back.
+/// Then the work grows with the records, however many levels they make. Where a level reads other
+/// levels as its own, as behind a subface pop in one of its faces, the walks apart may still take
+/// about a step for each byte of the decal. Beyond that, the decal is taken a level at a time by a
+/// walk of all its records, and each such walk beyond the first two pays for them against the
+/// expansion limit.
 class Subfaces {
 public:
     /// From the subface push at the file's cursor, which stays there, to the pop that closes it.
@@ -57,6 +59,12 @@ private:
         int depth = 0;
         int hiddenBelow = 0;  ///< see `takeFace`
         int level = 0;
+
+        // Of a walk of a level that has gone deeper than its level, where nothing that it meets
+        // makes a face of its level, and it goes where the common walk goes, until it is back.
+        const Frame* levelFrame = nullptr;  ///< the adapters in force at its level
+        int offset = 0;                     ///< how much deeper the common walk is
+        std::size_t since = 0;              ///< the subface pushes of the common walk before
 
         /// Whether this walk of a level, where it meets the common one, makes the same faces of
         /// its level as that from here on. Of `hiddenBelow` only that matters which hides the
@@ -101,8 +109,15 @@ private:
     bool mayStepApart(const Walk& walk);
     void step(Walk& walk);
     char* takeFace(Walk& walk);
-    void reach(const Walk& walk);
-    int heardBy(const Walk& walk) const { return walk.level ? walk.level : parted_.lowestCommon(); }
+    void park(const Walk& walk);
+    void goOn(Walk walk);
+    void reach(int level, int depth);
+    /// The lowest level whose walk is where `walk` is, and at its depth.
+    int lowestAt(const Walk& walk) const {
+        return walk.level ? walk.level : parted_.lowestCommon();
+    }
+    /// The lowest level whose walk meets the record where `walk` is.
+    int heardBy(const Walk& walk) const;
 
     WvFile* file_;
     bool baseIsHidden_;
@@ -111,6 +126,14 @@ private:
     Walk common_;
     std::multimap<char*, Walk> apart_;  ///< by where they are
     Parted parted_;
+
+    /// The walks that go with the common one, by the depth of that at which they go on alone.
+    std::map<int, std::vector<Walk>> parked_;
+    std::multiset<int> parkedLevels_;
+    /// Of the common walk's subface pushes, those deeper than every later one: their count so far
+    /// at each, and its depth. So the deepest since any push is found at once.
+    std::vector<std::pair<std::size_t, int>> deepening_;
+    std::size_t pushes_ = 0;
 
     std::uint64_t stepsApart_ = 0;
     char* furthest_;  ///< that any walk has reached
