@@ -271,32 +271,37 @@ TEST(Decals, ALevelThatReadsOneOfItsFacesOtherwiseTakesTheRestAsItsOwnWalkWould)
         std::vector<float> heights;
         std::vector<bool> draped;  ///< each geode
     } cases[] = {
-        // Level 2 hands the adapter on to its next face, which shares its geode, and rejoins
-        // level 1 behind its pop. The record behind that face is met by both walks, and told of
-        // once.
+        // Level 2 hands the adapter on to its other faces, which share its geode, through the
+        // subfaces of one of them, and rejoins level 1 behind its pop. The record behind its last
+        // face is met by both walks, and told of once.
         {"a nested face that hands down an adapter",
          [&] {
              FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
              file.faceRecord().push().vertices(cornersAt(2));
              file.faceRecord().adapter(1).push().vertices(cornersAt(2.25f)).pop().pop();
-             file.unitTriangle({0, 0, 2.5f}).raw(record(55, 8)).popSubface();
+             file.unitTriangle({0, 0, 2.5f}).pushSubface().unitTriangle({0, 0, 3}).popSubface();
+             file.unitTriangle({0, 0, 2.75f}).raw(record(55, 8)).popSubface();
              return file.unitTriangle({0, 0, 1}).popSubface().pop();
          }(),
-         "Group:main.flt(Group:g(Layer:base(Geode Geode Group(Geode Geode))))",
-         {0, 1, 1, 2.25f, 2.5f, 2},
-         {false, false, true, false}},
-        // It hides the next face of level 2, up to the pop; level 2's last face is seen again.
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Group(Geode Geode) Geode)))",
+         {0, 1, 1, 2.25f, 2.5f, 2.75f, 2, 3},
+         {false, false, true, false, false}},
+        // It hides the other faces of level 2 up to and with the first that has subfaces, but not
+        // those subfaces, which level 3 reads; it ends at their pop. Then level 2 rejoins level 1
+        // behind its own pop.
         {"a nested hidden face",
          [&] {
              FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
              file.faceRecord().push().vertices(cornersAt(2));
              file.faceRecord({.hidden = true}).push().vertices(cornersAt(2.5f)).pop().pop();
-             file.unitTriangle({0, 0, 2}).popSubface().unitTriangle({0, 0, 1}).pushSubface();
-             return file.unitTriangle({0, 0, 2}).popSubface().popSubface().pop();
+             file.unitTriangle({0, 0, 2}).unitTriangle({0, 0, 2.25f}).pushSubface();
+             file.unitTriangle({0, 0, 3}).popSubface().unitTriangle({0, 0, 2.75f}).popSubface();
+             file.unitTriangle({0, 0, 1}).pushSubface().unitTriangle({0, 0, 2}).popSubface();
+             return file.popSubface().pop();
          }(),
-         "Group:main.flt(Group:g(Layer:base(Geode Geode Geode)))",
-         {0, 1, 1, 2, 2},
-         {false, false, false}},
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Geode Geode)))",
+         {0, 1, 1, 2, 2.75f, 2, 3},
+         {false, false, false, false}},
         // The pop leaves level 2 a level lower than the others: its next face is one of level 1
         // to it, which level 1 does not take either, and its walk ends at level 2's pop.
         {"a subface pop in a face",
