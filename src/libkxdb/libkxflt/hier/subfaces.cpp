@@ -146,8 +146,8 @@ Subfaces::Subfaces(WvFile* file, char* adapter, bool baseIsHidden)
     : file_(file), baseIsHidden_(baseIsHidden), furthest_(file->cursor), end_(file->cursor) {
     common_ = {file->cursor, frame(adapter, nullptr)};
     if (walkAll()) {
-        for (const auto& [record, stranger] : strangers_) {
-            toTell_.emplace(stranger.level, stranger.opcode);
+        for (auto stranger = strangers_.cbegin(); stranger != strangers_.cend(); ++stranger) {
+            toTell_.emplace(stranger->second.level, stranger);
         }
     } else {
         levels_.clear();
@@ -164,21 +164,26 @@ kxNode* Subfaces::convert(int level) {
         return fltMakeGeometry(file_);
     }
 
-    const auto [firstStranger, lastStranger] = toTell_.equal_range(level);
-    for (auto stranger = firstStranger; stranger != lastStranger; ++stranger) {
-        reportStranger(stranger->second);
-    }
     const auto [firstEnd, lastEnd] = ends_.equal_range(level);
     for (auto end = firstEnd; end != lastEnd; ++end) end_ = std::max(end_, end->second);
     if (const auto depth = depths_.find(level); depth != depths_.end()) {
         deepest_ = std::max(deepest_, depth->second);
     }
 
+    // Told of between the faces, as a walk of this level alone would meet them.
+    auto [stranger, lastStranger] = toTell_.equal_range(level);
+    const auto tellUpTo = [&](const char* record) {
+        for (; stranger != lastStranger && stranger->second->first < record; ++stranger) {
+            reportStranger(stranger->second->second.opcode);
+        }
+    };
     if (level <= std::ssize(levels_)) {
         for (Subface& face : levels_[level - 1]) {
+            tellUpTo(face.record);
             fltAddGeometry(file_, face.record, &face.info, face.isHidden);
         }
     }
+    tellUpTo(file_->end);
     return fltMakeGeometry(file_);
 }
 

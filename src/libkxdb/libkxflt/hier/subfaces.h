@@ -34,7 +34,8 @@ public:
     ~Subfaces();
 
     /// What the faces of `level` make; null for none. Levels are asked for from 1, in turn. An
-    /// unexpected record is told of once, with the first level whose walk meets it.
+    /// unexpected record is told of once, with the first level whose walk meets it, in its place
+    /// among the faces of that level.
     kxNode* convert(int level);
 
     /// How deeply the levels converted so far nest the subfaces.
@@ -152,7 +153,7 @@ private:
 
     // By the lowest level whose walk meets them: so the first conversion that would have met each
     // tells of it, once.
-    std::multimap<int, int> toTell_;  ///< the opcodes of `strangers_`
+    std::multimap<int, std::map<char*, Stranger>::const_iterator> toTell_;  ///< by where they are
     std::map<int, int> depths_;
     std::multimap<int, char*> ends_;
 
