@@ -171,9 +171,10 @@ kxNode* Subfaces::convert(int level) {
     }
 
     // Told of between the faces, as a walk of this level alone would meet them.
-    auto [stranger, lastStranger] = toTell_.equal_range(level);
+    const auto strangers = toTell_.equal_range(level);
+    auto stranger = strangers.first;
     const auto tellUpTo = [&](const char* record) {
-        for (; stranger != lastStranger && stranger->second->first < record; ++stranger) {
+        for (; stranger != strangers.second && stranger->second->first < record; ++stranger) {
             reportStranger(stranger->second->second.opcode);
         }
     };
