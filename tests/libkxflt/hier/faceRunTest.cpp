@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "kx/selectors.h"
@@ -40,20 +42,29 @@ FltFile deepDecal(int levels, int faces, AddFace addFace) {
     return file.pop();
 }
 
+std::vector<FltVertex> cornersAt(float z) {
+    return {{Point{0, 0, z}}, {Point{1, 0, z}}, {Point{0, 1, z}}};
+}
+
 FltFile& unitTriangleAt(FltFile& file, float z) {
     return file.unitTriangle({0, 0, z});
 }
 
-void expectOneGeodeForEachLevel(const FltFile& file, int levels, int faces) {
+/// Returns the notices of the load.
+std::vector<std::string> expectOneGeodeForEachLevel(const FltFile& file, int levels, int faces) {
     const Notices notices;
     const Scene scene = load(file);
-    ASSERT_TRUE(scene) << notices.text();
+    EXPECT_TRUE(scene) << notices.text();
+    if (!scene) return notices.texts();
     const auto* layer = scene.find<kxLayer>("base");
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
+    EXPECT_TRUE(layer);
+    if (layer) {
+        EXPECT_EQ(kxGetNumChildren(layer), levels + 1);
+    }
     std::vector<float> expected(1, 0);
     for (int level = 1; level <= levels; ++level) expected.resize(expected.size() + faces, level);
     EXPECT_EQ(heightsOf(scene), expected);
+    return notices.texts();
 }
 
 }  // namespace
@@ -223,7 +234,181 @@ TEST(Decals, RecordsThatNeitherTheFaceNorItsLevelHeedLeaveThemOnePass) {
     }
 }
 
-TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenLevelByLevel) {
+TEST(Decals, ARecordThatTheWalksOfOnlySomeLevelsMeetIsToldOfOnceAndLeavesThemOnePass) {
+    const struct {
+        int opcode;
+        std::size_t length;
+        bool behindTheHolder;  ///< of the next level, before its subface push; else the first face
+    } cases[] = {
+        {51, 52, true}, {74, 52, true}, {105, 36, true}, {68, 40, true}, {124, 24, false},
+    };
+    const Untidied untidied;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opcode);
+        const auto addFace = [&, added = 0](FltFile& file, float z) mutable {
+            unitTriangleAt(file, z);
+            if (z == 100 && ++added == (c.behindTheHolder ? 200 : 1))
+                file.raw(record(c.opcode, c.length));
+        };
+        const std::vector<std::string> notices =
+            expectOneGeodeForEachLevel(deepDecal(200, 200, addFace), 200, 200);
+        const std::string told =
+            "  convDecals() unexpected record " + std::to_string(c.opcode) + " ";
+        EXPECT_EQ(
+            std::ranges::count_if(notices, [&](auto& text) { return text.starts_with(told); }), 1);
+    }
+}
+
+TEST(Decals, ALevelThatReadsOneOfItsFacesOtherwiseTakesTheRestAsItsOwnWalkWould) {
+    // A base face under a group, and its first subface, which holds subfaces of its own.
+    const auto decal = [] {
+        return FltFile().group("g").push().unitTriangle({}, {.name = "base"}).pushSubface();
+    };
+    const struct {
+        const char* layout;
+        FltFile file;
+        const char* outline;
+        std::vector<float> heights;
+        std::vector<bool> draped;  ///< each geode
+    } cases[] = {
+        // Level 2 hands the adapter on to its other faces, which share its geode, through the
+        // subfaces of one of them, and rejoins level 1 behind its pop. The record behind its last
+        // face is met by both walks, and told of once.
+        {"a nested face that hands down an adapter",
+         [&] {
+             FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
+             file.faceRecord().push().vertices(cornersAt(2));
+             file.faceRecord().adapter(1).push().vertices(cornersAt(2.25f)).pop().pop();
+             file.unitTriangle({0, 0, 2.5f}).pushSubface().unitTriangle({0, 0, 3}).popSubface();
+             file.unitTriangle({0, 0, 2.75f}).raw(record(55, 8)).popSubface();
+             return file.unitTriangle({0, 0, 1}).popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Group(Geode Geode) Geode)))",
+         {0, 1, 1, 2.25f, 2.5f, 2.75f, 2, 3},
+         {false, false, true, false, false}},
+        // It hides the other faces of level 2 up to and with the first that has subfaces, but not
+        // those subfaces, which level 3 reads; it ends at their pop. Then level 2 rejoins level 1
+        // behind its own pop.
+        {"a nested hidden face",
+         [&] {
+             FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
+             file.faceRecord().push().vertices(cornersAt(2));
+             file.faceRecord({.hidden = true}).push().vertices(cornersAt(2.5f)).pop().pop();
+             file.unitTriangle({0, 0, 2}).unitTriangle({0, 0, 2.25f}).pushSubface();
+             file.unitTriangle({0, 0, 3}).popSubface().unitTriangle({0, 0, 2.75f}).popSubface();
+             file.unitTriangle({0, 0, 1}).pushSubface().unitTriangle({0, 0, 2}).popSubface();
+             return file.popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Geode Geode)))",
+         {0, 1, 1, 2, 2.75f, 2, 3},
+         {false, false, false, false}},
+        // The pop leaves level 2 a level lower than the others: its next face is one of level 1
+        // to it, which level 1 does not take either, and its walk ends at level 2's pop.
+        {"a subface pop in a face",
+         [&] {
+             FltFile file = decal().unitTriangle({0, 0, 1}).pushSubface();
+             file.faceRecord().push().vertices(cornersAt(2)).popSubface().pop();
+             file.unitTriangle({0, 0, 2}).popSubface();
+             return file.unitTriangle({0, 0, 1}).popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Layer:base(Geode Geode Geode)))",
+         {0, 1, 1, 2},
+         {false, false, false}},
+        // Level 1 makes no geometry, so the levels on it are not taken at all.
+        {"a level without vertices, under levels that nest adapters",
+         [&] {
+             FltFile file = decal().faceRecord().push().pop();
+             for (const float z : {2.0f, 3.0f}) {
+                 file.pushSubface().faceRecord().push().vertices(cornersAt(z));
+                 file.faceRecord().adapter(1).push().vertices(cornersAt(z)).pop().pop();
+                 file.unitTriangle({0, 0, z});
+             }
+             return file.popSubface().popSubface().popSubface().pop();
+         }(),
+         "Group:main.flt(Group:g(Geode))",
+         {0},
+         {false}},
+    };
+    const Untidied untidied;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const Notices notices;
+        const Scene scene = load(c.file);
+        ASSERT_TRUE(scene) << notices.text();
+        EXPECT_EQ(scene.outline(), c.outline);
+        EXPECT_EQ(heightsOf(scene), c.heights);
+        std::vector<bool> draped;
+        for (kxGeode* geode : scene.all<kxGeode>()) draped.push_back(geode->getNumUserData() > 0);
+        EXPECT_EQ(draped, c.draped);
+        EXPECT_EQ(notices.count("unexpected record"), c.layout == cases[0].layout);
+    }
+}
+
+TEST(Decals, LevelsThatPartFromTheOthersCostNoWalkEach) {
+    const int levels = 400;
+    const int faces = 200;
+    using AddFace = std::function<void(FltFile&, float, int)>;  // the file, height, which face
+    const auto nesting = [](const FltFace& nested) {
+        return [=](FltFile& file, float z) {
+            file.faceRecord().push().vertices(cornersAt(z));
+            if (nested.hidden) {
+                file.faceRecord(nested).push().vertices(cornersAt(z + 0.5f)).pop().pop();
+            } else {
+                file.faceRecord(nested).adapter(1).push().vertices(cornersAt(z)).pop().pop();
+            }
+        };
+    };
+    const auto firstFace = [](auto addFirst) -> AddFace {
+        return [=](FltFile& file, float z, int face) {
+            if (face == 0) return addFirst(file, z);
+            unitTriangleAt(file, z);
+        };
+    };
+    const struct {
+        const char* layout;
+        AddFace addFace;
+        int children;  ///< of the layer; 0 for none
+        int triangles;
+    } cases[] = {
+        // Each level hands its adapter on to its other faces, which make a geode of their own.
+        {"the first face of each level nests one that hands down an adapter",
+         firstFace(nesting({})), 1 + levels, 1 + levels * (faces + 1)},
+        // Each level hides all but its first face, but not the levels on its last.
+        {"the first face of each level nests a hidden face", firstFace(nesting({.hidden = true})),
+         1 + levels, 1 + levels},
+        // The second face's subfaces end that; they make a level beyond the deepest one too.
+        {"as before, and the second face holds subfaces",
+         [&](FltFile& file, float z, int face) {
+             if (face == 0) return nesting({.hidden = true})(file, z);
+             unitTriangleAt(file, z);
+             if (face == 1) unitTriangleAt(file.pushSubface(), z + 1).popSubface();
+         },
+         1 + levels + 1, 1 + levels * faces},
+        // Level 1 makes no geometry, so that the levels on it are never taken.
+        {"as the first, on a level whose faces have no vertices",
+         [&](FltFile& file, float z, int face) {
+             if (z == 1) return static_cast<void>(file.faceRecord().push().pop());
+             firstFace(nesting({}))(file, z, face);
+         },
+         0, 1},
+    };
+    const Untidied untidied;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const auto addFace = [&, added = 0](FltFile& file, float z) mutable {
+            c.addFace(file, z, added++ % faces);
+        };
+        const Notices notices;
+        const Scene scene = load(deepDecal(levels, faces, addFace));
+        EXPECT_TRUE(scene) << notices.text();
+        if (!scene) continue;
+        const auto* layer = scene.find<kxLayer>("base");
+        EXPECT_EQ(layer ? kxGetNumChildren(layer) : 0, c.children);
+        EXPECT_EQ(std::ssize(scene.triangles()), c.triangles);
+    }
+}
+
+TEST(Decals, FacesThatEndOtherwiseThanTheirLevelsSayAreTakenAsTheirOwnLevelReadsThem) {
     const Untidied untidied;
     const std::vector<FltVertex> atTwo = {{Point{0, 0, 2}}, {Point{1, 0, 2}}, {Point{0, 1, 2}}};
     const auto decal = [] { return FltFile().group("g").push().unitTriangle().pushSubface(); };

@@ -1,16 +1,14 @@
 #include "libkxflt/hier/faceRun.h"
 
 #include <algorithm>
-#include <limits>
-#include <vector>
 
 #include "kx/notify.h"
 #include "kx/selectors.h"
 #include "libkxflt/common/budget.h"
 #include "libkxflt/common/opcodeNames.h"
-#include "libkxflt/geom/faceRecords.h"
 #include "libkxflt/geom/geom.h"
 #include "libkxflt/hier/bead.h"
+#include "libkxflt/hier/subfaces.h"
 
 namespace flt {
 namespace {
@@ -21,174 +19,6 @@ bool flushFaces(WvFile* file, kxGroup* parent) {
     if (node) kxAddChild(parent, node);
     return node != nullptr;
 }
-
-/// The subfaces of a base face. One pass over them files them by level, so that the work of a decal
-/// grows with its faces however many levels they make. Where a face ends other than where a pass
-/// that skips it goes on, and a record between the two is one that passes heed, passes of
-/// different levels read different records; then each level has a pass of its own, and pays for
-/// it.
-class Subfaces {
-public:
-    /// From the subface push at the cursor, which stays there, to the pop that closes it.
-    Subfaces(WvFile* file, char* adapter, bool baseIsHidden)
-        : file_(file), adapter_(adapter), baseIsHidden_(baseIsHidden) {
-        end_ = pass(filing);
-        if (isFiled_) {
-            for (const int opcode : strangers_) reportStranger(opcode);
-        } else {
-            levels_.clear();
-            end_ = file_->cursor;  // where the filing stopped, past the face, is no pass's end
-        }
-    }
-
-    char* end() const { return end_; }
-    int deepest() const { return deepest_; }
-
-    /// What the faces of `level`, from 1, make; null for none.
-    kxNode* convert(int level) {
-        if (!isFiled_) {
-            end_ = std::max(end_, pass(level));
-        } else if (level <= deepest_) {
-            for (Subface& face : levels_[level - 1]) {
-                fltAddGeometry(file_, face.record, &face.info, face.isHidden);
-            }
-        }
-        return fltMakeGeometry(file_);
-    }
-
-private:
-    struct Subface {
-        char* record;
-        LookAheadInfo info;
-        bool isHidden;
-    };
-
-    static constexpr int filing = 0;  ///< the level of the pass that files the faces
-    static constexpr int freePasses = 2;
-    static constexpr int costOfNotice = 16;
-    static constexpr int bytesPerCost = 64;
-    static constexpr int aboveAll = std::numeric_limits<int>::max();
-
-    char* pass(int level) {
-        level_ = level;
-        adapters_ = {adapter_};
-        hiddenBelow_ = 0;
-        std::uint64_t cost = 0;
-        char* head = file_->cursor;
-        for (; !Record(head).isEnd() && !closesBase(head) && !filingFailed(); ++cost) {
-            head = step(head);
-        }
-
-        // A pass of its own for each level goes over all the records again, and repeats its
-        // notices about them.
-        if (level_ > freePasses) {
-            cost += (head - file_->cursor) / bytesPerCost + costOfNotice * strangersMet_;
-            static_cast<void>(expansion.charge(cost));
-        }
-        strangersMet_ = 0;
-        return head;
-    }
-
-    int depth() const { return static_cast<int>(adapters_.size()) - 1; }
-    bool filingFailed() const { return level_ == filing && !isFiled_; }
-
-    bool closesBase(const char* head) const {
-        return Record(head).opcode() == op::popSubface && depth() == 1;
-    }
-
-    /// The record behind one that a pass goes over without heed; null for any other.
-    static char* passOver(char* head) {
-        switch (const int opcode = Record(head).opcode()) {
-            case op::pushExtension:
-            case op::pushAttribute: return skipBlock(head);
-            case op::push:
-            case op::pop:
-            case op::comment:
-            case op::longId:
-            case op::matrix:
-            case op::vector:
-            case op::replicate: return nextRecord(head);
-            default: return op::isTransformStep(opcode) ? nextRecord(head) : nullptr;
-        }
-    }
-
-    /// Whether passes that go on from these two records come together before either heeds one.
-    static bool meet(char* one, char* other) {
-        char* head = std::min(one, other);
-        while (head && head < std::max(one, other)) head = passOver(head);
-        return head == std::max(one, other);
-    }
-
-    char* step(char* head) {
-        if (char* next = passOver(head)) return next;
-        switch (const int opcode = Record(head).opcode()) {
-            case op::face:
-            case op::lightPoint: return takeFace(head);
-            case op::pushSubface:
-                adapters_.push_back(adapters_.back());
-                deepest_ = std::max(deepest_, depth());
-                if (level_ == filing && depth() > std::ssize(levels_)) levels_.emplace_back();
-                break;
-            case op::popSubface:
-                adapters_.pop_back();
-                hiddenBelow_ = std::min(hiddenBelow_, depth());
-                break;
-            default:
-                ++strangersMet_;
-                if (level_ == filing) {
-                    strangers_.push_back(opcode);  // for when the filing is done
-                } else {
-                    reportStranger(opcode);
-                }
-        }
-        return nextRecord(head);
-    }
-
-    char* takeFace(char* head) {
-        LookAheadInfo info;
-        const int found = LookAhead(nextRecord(head), file_->end, &info);
-        if (!found) return nextRecord(head);
-
-        if (isHiddenFace(Record(head), file_->formatRevision)) hiddenBelow_ = aboveAll;
-        if (isHandedDown(info.adapter)) adapters_.back() = info.adapter;
-        info.adapter = adapters_.back();
-        const bool isHidden = baseIsHidden_ || hiddenBelow_ > depth();
-
-        char* skipped = found & ahead::pushSubface ? wvSkipAhead(head, op::pushSubface)
-                                                   : nextRecord(wvSkipAhead(head, op::pop));
-        if (level_ == filing) {
-            if (!meet(faceEnd(*file_, head), skipped)) isFiled_ = false;
-            levels_[depth() - 1].push_back({head, info, isHidden});
-        } else if (depth() == level_) {
-            return fltAddGeometry(file_, head, &info, isHidden);
-        }
-        return skipped;
-    }
-
-    static void reportStranger(int opcode) {
-        kxNotify(KxNotifyNotice, KxNotifyCheck, "  convDecals() unexpected record %d \"%s\" found.",
-                 opcode, opcodeName(opcode));
-    }
-
-    WvFile* file_;
-    char* adapter_;
-    bool baseIsHidden_;
-    char* end_;
-    int deepest_ = 0;
-    bool isFiled_ = true;
-    std::vector<std::vector<Subface>> levels_;
-    std::vector<int> strangers_;  ///< the opcodes of unexpected records, met while filing
-
-    // Of the pass in progress.
-    int level_ = filing;
-    std::vector<char*> adapters_;  ///< the one in force for the base, and at each open level
-    int strangersMet_ = 0;
-
-    /// Since the latest hidden face, the lowest level that the subfaces have fallen back to; 0
-    /// before any. A face on a level below it lies on that hidden face, or follows it on its
-    /// level before any subfaces do, and is hidden too.
-    int hiddenBelow_ = 0;
-};
 
 class FaceRun {
 public:
