@@ -128,7 +128,8 @@ private:
     std::multimap<char*, Walk> apart_;  ///< by where they are
     Parted parted_;
 
-    /// The walks that go with the common one, by the depth of that at which they go on alone.
+    /// The walks that ride with the common one while they are deeper than their levels, by the
+    /// depth of the common walk at which each is back at its own level and goes on alone.
     std::map<int, std::vector<Walk>> parked_;
     std::multiset<int> parkedLevels_;
     /// Of the common walk's subface pushes, those deeper than every later one: their count so far
@@ -153,7 +154,9 @@ private:
 
     // By the lowest level whose walk meets them: so the first conversion that would have met each
     // tells of it, once.
-    std::multimap<int, std::map<char*, Stranger>::const_iterator> toTell_;  ///< by where they are
+    // Each level's are in the order of the records, as `strangers_` is walked in that order when
+    // they are filed.
+    std::multimap<int, std::map<char*, Stranger>::const_iterator> toTell_;
     std::map<int, int> depths_;
     std::multimap<int, char*> ends_;
 
