@@ -328,6 +328,18 @@ Pt beside(Pt p) {
     return p;
 }
 
+/// Runs `check` on an empty table of each kind, with the fuzz 0.25 and z counted, and a name for
+/// it.
+template <class Check>
+void inThePlaneAndInSpace(const Check& check) {
+    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
+    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
+    check(flat, "in the plane");
+    check(solid, "in space");
+    G2D_PtTableFree(flat);
+    G3D_PtTableFree(solid);
+}
+
 /// Enters a grid of points, and then reads each at its address and looks for a point beside each,
 /// or changes each at its address and enters a point beside it. Either takes about as long as
 /// entering the points did, where looking at every address given at every search would take a
@@ -380,12 +392,8 @@ void expectEachAddressCostsOneLook(Table* table, const char* name) {
 }
 
 TEST(PointTable, EachAddressGivenOutCostsOneLook) {
-    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
-    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
-    expectEachAddressCostsOneLook(flat, "in the plane");
-    expectEachAddressCostsOneLook(solid, "in space");
-    G2D_PtTableFree(flat);
-    G3D_PtTableFree(solid);
+    inThePlaneAndInSpace(
+        [](auto* table, const char* name) { expectEachAddressCostsOneLook(table, name); });
 }
 
 /// Makes `count` points of a grid equal at their addresses, and times the fastest of a few searches
@@ -825,12 +833,8 @@ void expectChangesInPlaceToLeaveTheBacklog(Table* table, const char* name) {
 }
 
 TEST(PointTable, AChangeThatKeepsThePointWhereItSortsLeavesTheBacklogWaiting) {
-    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
-    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
-    expectChangesInPlaceToLeaveTheBacklog(flat, "in the plane");
-    expectChangesInPlaceToLeaveTheBacklog(solid, "in space");
-    G2D_PtTableFree(flat);
-    G3D_PtTableFree(solid);
+    inThePlaneAndInSpace(
+        [](auto* table, const char* name) { expectChangesInPlaceToLeaveTheBacklog(table, name); });
 }
 
 // Written to after the table has forgotten them, addresses leave points where the table does not
@@ -863,12 +867,8 @@ void expectLateChangesToHarmNothing(Table* table, const char* name) {
 }
 
 TEST(PointTable, ChangesAtForgottenAddressesHarmNothing) {
-    G2D_PtTable* flat = G2D_PtTableNew(0.25, nullptr);
-    G3D_PtTable* solid = G3D_PtTableNew(0.25, 1, nullptr);
-    expectLateChangesToHarmNothing(flat, "in the plane");
-    expectLateChangesToHarmNothing(solid, "in space");
-    G2D_PtTableFree(flat);
-    G3D_PtTableFree(solid);
+    inThePlaneAndInSpace(
+        [](auto* table, const char* name) { expectLateChangesToHarmNothing(table, name); });
 }
 
 TEST(PointTable, InThePlaneTheNearestWinsAndACopyTakesTheFuzz) {

@@ -38,6 +38,13 @@ char* passOver(char* head) {
     }
 }
 
+/// Where a level goes on that does not take the face at `face`: at the face's subface push, if
+/// `found` says that it has one, else behind the pop of its own push.
+char* pastFace(char* face, int found) {
+    return found & ahead::pushSubface ? wvSkipAhead(face, op::pushSubface)
+                                      : nextRecord(wvSkipAhead(face, op::pop));
+}
+
 void reportStranger(int opcode) {
     kxNotify(KxNotifyNotice, KxNotifyCheck, "  convDecals() unexpected record %d \"%s\" found.",
              opcode, opcodeName(opcode));
@@ -115,8 +122,7 @@ private:
         if (depth() == level_) {
             return fltAddGeometry(file_, head, &info, baseIsHidden_ || hiddenBelow_ > depth());
         }
-        return found & ahead::pushSubface ? wvSkipAhead(head, op::pushSubface)
-                                          : nextRecord(wvSkipAhead(head, op::pop));
+        return pastFace(head, found);
     }
 
     WvFile* file_;
@@ -307,8 +313,7 @@ char* Subfaces::takeFace(Walk& walk) {
     if (isHandedDown(info.adapter)) walk.adapters = frame(info.adapter, walk.adapters->outer);
     info.adapter = walk.adapters->adapter;
 
-    char* skipped = found & ahead::pushSubface ? wvSkipAhead(face, op::pushSubface)
-                                               : nextRecord(wvSkipAhead(face, op::pop));
+    char* skipped = pastFace(face, found);
     const int level = walk.depth;
     if (walk.level ? walk.level != level : parted_.has(level)) return skipped;
 

@@ -152,10 +152,9 @@ private:
 
     std::map<char*, Stranger> strangers_;  ///< by where they are
 
-    // By the lowest level whose walk meets them: so the first conversion that would have met each
-    // tells of it, once.
-    // Each level's are in the order of the records, as `strangers_` is walked in that order when
-    // they are filed.
+    // By the lowest level whose walk meets them, so that the first conversion that would have met
+    // each tells of it, once; each level's in the order of the records, as `strangers_` is walked
+    // in that order when they are filed here.
     std::multimap<int, std::map<char*, Stranger>::const_iterator> toTell_;
     std::map<int, int> depths_;
     std::multimap<int, char*> ends_;
